@@ -1,0 +1,100 @@
+#include "main/integer.h"
+
+#include <limits>
+
+namespace stalewood {
+
+namespace {
+
+constexpr const char* kParseError = "parse error";
+constexpr const char* kRangeError = "value out of range";
+
+char lower(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
+
+bool isDigitOf(char c, bool hex) {
+  return (c >= '0' && c <= '9') || (hex && lower(c) >= 'a' && lower(c) <= 'f');
+}
+
+// Underscores may only separate digits, or follow a base prefix; a leading
+// "0" counts as a digit, so it may be followed by one too. `text` is the
+// value without its sign.
+bool underscoresOk(std::string_view text) {
+  char saw = '^';  // '^' start, '0' digit or prefix, '_' underscore, '!' other
+  std::size_t i = 0;
+  bool hex = false;
+  if (text.size() >= 2 && text[0] == '0' &&
+      (lower(text[1]) == 'b' || lower(text[1]) == 'o' || lower(text[1]) == 'x')) {
+    i = 2;
+    saw = '0';
+    hex = lower(text[1]) == 'x';
+  }
+  for (; i < text.size(); ++i) {
+    if (isDigitOf(text[i], hex)) {
+      saw = '0';
+    } else if (text[i] == '_') {
+      if (saw != '0') return false;
+      saw = '_';
+    } else {
+      if (saw == '_') return false;
+      saw = '!';
+    }
+  }
+  return saw != '_';
+}
+
+}  // namespace
+
+IntegerResult parseInteger(std::string_view text) {
+  bool negative = false;
+  if (!text.empty() && (text[0] == '+' || text[0] == '-')) {
+    negative = text[0] == '-';
+    text.remove_prefix(1);
+  }
+  if (text.empty()) return {0, kParseError};
+
+  const std::string_view unsignedText = text;
+  unsigned base = 10;
+  if (text[0] == '0') {
+    // A prefix letter counts only when at least one character follows it.
+    const char letter = text.size() >= 3 ? lower(text[1]) : '\0';
+    base = letter == 'b' ? 2 : letter == 'x' ? 16 : 8;
+    const bool hasLetter = letter == 'b' || letter == 'o' || letter == 'x';
+    text.remove_prefix(hasLetter ? 2 : 1);
+  }
+
+  constexpr std::uint64_t kMax = std::numeric_limits<std::uint64_t>::max();
+  const std::uint64_t cutoff = kMax / base + 1;
+  std::uint64_t magnitude = 0;
+  bool underscores = false;
+  for (const char c : text) {
+    unsigned digit;
+    if (c == '_') {
+      underscores = true;
+      continue;
+    } else if (c >= '0' && c <= '9') {
+      digit = static_cast<unsigned>(c - '0');
+    } else if (lower(c) >= 'a' && lower(c) <= 'z') {
+      digit = static_cast<unsigned>(lower(c) - 'a' + 10);
+    } else {
+      return {0, kParseError};
+    }
+    if (digit >= base) return {0, kParseError};
+    if (magnitude >= cutoff) return {0, kRangeError};
+    magnitude *= base;
+    const std::uint64_t next = magnitude + digit;
+    if (next < magnitude) return {0, kRangeError};
+    magnitude = next;
+  }
+  if (underscores && !underscoresOk(unsignedText)) return {0, kParseError};
+
+  constexpr std::uint64_t kLimit = std::uint64_t{1} << 63;
+  if (!negative && magnitude >= kLimit) return {0, kRangeError};
+  if (negative && magnitude > kLimit) return {0, kRangeError};
+  if (negative) {
+    // Two's complement negation of the magnitude; -2^63 included.
+    return {static_cast<std::int64_t>(~magnitude + 1), nullptr};
+  }
+  return {static_cast<std::int64_t>(magnitude), nullptr};
+}
+
+}  // namespace stalewood

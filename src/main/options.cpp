@@ -1,0 +1,124 @@
+#include "main/options.h"
+
+#include "main/integer.h"
+#include "text/quote.h"
+
+namespace stalewood {
+
+namespace {
+
+enum class Kind { Boolean, Text, Integer };
+
+struct OptionSpec {
+  std::string_view name;
+  Kind kind;
+};
+
+constexpr OptionSpec kOptions[] = {
+    {"V", Kind::Boolean},    {"a", Kind::Boolean}, {"all", Kind::Boolean}, {"path", Kind::Text},
+    {"s", Kind::Integer},    {"stale", Kind::Integer}, {"version", Kind::Boolean},
+};
+
+const OptionSpec* findOption(std::string_view name) {
+  for (const OptionSpec& option : kOptions) {
+    if (option.name == name) return &option;
+  }
+  return nullptr;
+}
+
+// The truth value of a boolean word, or nothing for any other text.
+int booleanValue(std::string_view word) {
+  for (std::string_view w : {"1", "t", "T", "TRUE", "true", "True"}) {
+    if (word == w) return 1;
+  }
+  for (std::string_view w : {"0", "f", "F", "FALSE", "false", "False"}) {
+    if (word == w) return 0;
+  }
+  return -1;
+}
+
+ParseResult failure(std::string message) {
+  ParseResult result;
+  result.outcome = ParseOutcome::Error;
+  result.message = std::move(message);
+  return result;
+}
+
+void setBoolean(Options& options, std::string_view name, bool value) {
+  if (name == "V" || name == "version") {
+    options.showVersion = value;
+  } else {
+    options.includeRemote = value;
+  }
+}
+
+}  // namespace
+
+ParseResult parseOptions(std::span<const std::string_view> args) {
+  ParseResult result;
+  Options& options = result.options;
+  std::size_t next = 0;
+  while (next < args.size()) {
+    const std::string_view arg = args[next];
+    if (arg.size() < 2 || arg[0] != '-') break;
+    std::size_t dashes = 1;
+    if (arg[1] == '-') {
+      if (arg.size() == 2) break;  // "--" ends the options
+      dashes = 2;
+    }
+    std::string_view name = arg.substr(dashes);
+    if (name.empty() || name[0] == '-' || name[0] == '=') {
+      return failure("bad flag syntax: " + std::string(arg));
+    }
+    ++next;
+
+    // A value may be attached after an "=" that is not the name's first byte.
+    bool hasValue = false;
+    std::string_view value;
+    if (const std::size_t equals = name.find('=', 1); equals != std::string_view::npos) {
+      hasValue = true;
+      value = name.substr(equals + 1);
+      name = name.substr(0, equals);
+    }
+
+    const OptionSpec* option = findOption(name);
+    if (option == nullptr) {
+      if (name == "h" || name == "help") {
+        result.outcome = ParseOutcome::Help;
+        return result;
+      }
+      return failure("flag provided but not defined: -" + std::string(name));
+    }
+
+    if (option->kind == Kind::Boolean) {
+      int truth = 1;
+      if (hasValue) {
+        truth = booleanValue(value);
+        if (truth < 0) {
+          return failure("invalid boolean value " + quoted(value) + " for -" + std::string(name) +
+                         ": parse error");
+        }
+      }
+      setBoolean(options, name, truth == 1);
+      continue;
+    }
+
+    if (!hasValue) {
+      if (next == args.size()) return failure("flag needs an argument: -" + std::string(name));
+      value = args[next++];
+    }
+    if (option->kind == Kind::Text) {
+      options.repoPath = std::string(value);
+      continue;
+    }
+    const IntegerResult number = parseInteger(value);
+    if (number.error != nullptr) {
+      return failure("invalid value " + quoted(value) + " for flag -" + std::string(name) + ": " +
+                     number.error);
+    }
+    options.staleDays = number.value;
+  }
+  return result;
+}
+
+}  // namespace stalewood

@@ -1,0 +1,61 @@
+#include "main/run.h"
+
+#include "main/options.h"
+#include "main/usage.h"
+#include "repo/git.h"
+#include "report/report.h"
+#include "text/output.h"
+
+namespace stalewood {
+
+namespace {
+
+constexpr int kStdout = 1;
+constexpr int kStderr = 2;
+
+}  // namespace
+
+int runTool(std::span<const std::string_view> argv) {
+  const std::string_view invocation = argv.empty() ? std::string_view("stalewood") : argv[0];
+  const std::span<const std::string_view> args = argv.empty() ? argv : argv.subspan(1);
+
+  const ParseResult parsed = parseOptions(args);
+  switch (parsed.outcome) {
+    case ParseOutcome::Help:
+      writeAll(kStderr, usageText(invocation));
+      return 0;
+    case ParseOutcome::Error:
+      writeAll(kStderr, parsed.message + "\n" + usageText(invocation));
+      return 2;
+    case ParseOutcome::Run:
+      break;
+  }
+  const Options& options = parsed.options;
+
+  if (options.showVersion) {
+    writeAll(kStdout, versionScreen());
+    return 0;
+  }
+
+  const std::string_view dir = options.repoPath.empty() ? std::string_view(".") : options.repoPath;
+  if (!checkRepository(dir)) {
+    writeAll(kStderr, "Error: not a git repository (or path not found): " + std::string(dir) + "\n");
+    return 1;
+  }
+
+  const BranchListing listing = listBranches(dir, options.includeRemote);
+  if (listing.failure) {
+    writeAll(kStderr, "Error running git for-each-ref: " + *listing.failure + "\n");
+    return 1;
+  }
+  if (listing.records.empty()) {
+    writeAll(kStdout, "No branches found.\n");
+    return 0;
+  }
+
+  const std::string current = currentBranch(dir);
+  printReport(listing.records, current, options);
+  return 0;
+}
+
+}  // namespace stalewood

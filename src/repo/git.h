@@ -1,0 +1,29 @@
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "repo/buffer.h"
+#include "repo/listing.h"
+
+namespace stalewood {
+
+// True when `git rev-parse --git-dir` succeeds in `dir`.
+bool checkRepository(std::string_view dir);
+
+// The refs under refs/heads/ (or all of refs/ with `includeRemote`). The
+// records are views into `text`, which owns the captured listing.
+struct BranchListing {
+  ByteBuffer text;
+  std::vector<BranchInfo> records;
+  std::optional<std::string> failure;
+};
+BranchListing listBranches(std::string_view dir, bool includeRemote);
+
+// The trimmed output of `git rev-parse --abbrev-ref HEAD`, used even when
+// the command fails; empty when no child started.
+std::string currentBranch(std::string_view dir);
+
+}  // namespace stalewood

@@ -1,0 +1,27 @@
+#pragma once
+
+#include <string_view>
+#include <vector>
+
+namespace stalewood {
+
+// One listed ref. The fields are views into the listing text, byte for
+// byte as Git printed them.
+struct BranchInfo {
+  std::string_view Name;
+  std::string_view RelativeDate;
+  std::string_view ISODate;
+  std::string_view Author;
+};
+
+// The format that asks for-each-ref for the four fields of a record.
+inline constexpr std::string_view kListingFormat =
+    "--format=%(refname:short)|%(committerdate:relative)|%(committerdate:iso8601)|%(authorname)";
+
+// Cuts a listing into records, in order. The whole text is trimmed once,
+// then cut at "\n"; empty lines, lines with fewer than three "|" and lines
+// whose name holds "HEAD" are skipped. The fourth field keeps any further
+// "|". Never fails.
+std::vector<BranchInfo> parseBranchListing(std::string_view listing);
+
+}  // namespace stalewood

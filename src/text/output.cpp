@@ -1,0 +1,38 @@
+#include "text/output.h"
+
+#include <cerrno>
+#include <csignal>
+#include <unistd.h>
+
+namespace stalewood {
+
+void restoreBrokenPipeSignal() {
+  struct sigaction action = {};
+  action.sa_handler = SIG_DFL;
+  sigemptyset(&action.sa_mask);
+  sigaction(SIGPIPE, &action, nullptr);
+  sigset_t pipeOnly;
+  sigemptyset(&pipeOnly);
+  sigaddset(&pipeOnly, SIGPIPE);
+  sigprocmask(SIG_UNBLOCK, &pipeOnly, nullptr);
+}
+
+bool writeAll(int fd, std::string_view data) {
+  while (!data.empty()) {
+    const ssize_t written = ::write(fd, data.data(), data.size());
+    if (written < 0) {
+      if (errno == EINTR) continue;
+      if (errno == EPIPE) {
+        // The signal normally arrived with the write; this covers a
+        // disposition changed behind our back.
+        restoreBrokenPipeSignal();
+        raise(SIGPIPE);
+      }
+      return false;
+    }
+    data.remove_prefix(static_cast<std::size_t>(written));
+  }
+  return true;
+}
+
+}  // namespace stalewood

@@ -1,0 +1,17 @@
+#pragma once
+
+#include <string_view>
+
+namespace stalewood {
+
+// Makes a broken pipe on standard output or standard error end the
+// process with SIGPIPE, also when the tool was started with SIGPIPE
+// ignored or blocked. Called once, first thing in main.
+void restoreBrokenPipeSignal();
+
+// Writes all of `data` to `fd`, going on after short writes and
+// interrupted calls. Gives false when a write fails; the caller may ignore
+// it. A broken pipe never returns: the process ends with SIGPIPE.
+bool writeAll(int fd, std::string_view data);
+
+}  // namespace stalewood
