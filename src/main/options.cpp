@@ -95,7 +95,7 @@ ParseResult parseOptions(std::span<const std::string_view> args) {
       if (hasValue) {
         truth = booleanValue(value);
         if (truth < 0) {
-          return failure("invalid boolean value " + quoted(value) + " for -" + std::string(name) +
+          return failure("invalid boolean value " + quoteValue(value) + " for -" + std::string(name) +
                          ": parse error");
         }
       }
@@ -113,7 +113,7 @@ ParseResult parseOptions(std::span<const std::string_view> args) {
     }
     const IntegerResult number = parseInteger(value);
     if (number.error != nullptr) {
-      return failure("invalid value " + quoted(value) + " for flag -" + std::string(name) + ": " +
+      return failure("invalid value " + quoteValue(value) + " for flag -" + std::string(name) + ": " +
                      number.error);
     }
     options.staleDays = number.value;

@@ -64,7 +64,7 @@ void appendQuoted(std::string& out, std::string_view value) {
   out += '"';
 }
 
-std::string quoted(std::string_view value) {
+std::string quoteValue(std::string_view value) {
   std::string out;
   appendQuoted(out, value);
   return out;

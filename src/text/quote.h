@@ -12,6 +12,6 @@ namespace stalewood {
 // or \UNNNNNNNN, and every printable character stays as it is.
 void appendQuoted(std::string& out, std::string_view value);
 
-std::string quoted(std::string_view value);
+std::string quoteValue(std::string_view value);
 
 }  // namespace stalewood

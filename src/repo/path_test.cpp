@@ -1,0 +1,120 @@
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <fcntl.h>
+#include <string>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <vector>
+
+#include "repo/path.h"
+
+namespace stalewood {
+namespace {
+
+TEST(CleanPath, RemovesDotsAndDoubledSlashes) {
+  const struct {
+    std::string path;
+    std::string clean;
+  } cases[] = {
+      {"", "."},
+      {".", "."},
+      {"/", "/"},
+      {"//", "/"},
+      {"a/b", "a/b"},
+      {"a//b/", "a/b"},
+      {"./a/./b/.", "a/b"},
+      {"a/../b", "b"},
+      {"a/..", "."},
+      {"..", ".."},
+      {"../..", "../.."},
+      {"../a/../..", "../.."},
+      {"/..", "/"},
+      {"/../a", "/a"},
+      {"/a/b/../../..", "/"},
+      {"./git", "git"},
+      {"bin//git", "bin/git"},
+      {"a/.../b", "a/.../b"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(cleanPath(c.path), c.clean) << c.path;
+}
+
+// A scratch directory with a few candidate "git" files.
+class FindGitTest : public testing::Test {
+ protected:
+  void SetUp() override {
+    char pattern[] = "/tmp/stalewood-path-XXXXXX";
+    ASSERT_NE(mkdtemp(pattern), nullptr);
+    root_ = pattern;
+    ASSERT_EQ(getcwd(saved_, sizeof saved_), saved_);
+    ASSERT_EQ(chdir(root_.c_str()), 0);
+  }
+  void TearDown() override {
+    ASSERT_EQ(chdir(saved_), 0);
+    std::system(("rm -rf '" + root_ + "'").c_str());
+  }
+  void makeFile(const std::string& path, mode_t mode) {
+    std::system(("mkdir -p \"$(dirname '" + path + "')\"").c_str());
+    const int fd = open(path.c_str(), O_CREAT | O_WRONLY | O_CLOEXEC, mode);
+    ASSERT_GE(fd, 0);
+    close(fd);
+    chmod(path.c_str(), mode);
+  }
+
+  std::string root_;
+  char saved_[4096];
+};
+
+TEST_F(FindGitTest, TakesTheFirstExecutableCandidate) {
+  makeFile(root_ + "/plain/git", 0644);
+  makeFile(root_ + "/exec/git", 0755);
+  makeFile(root_ + "/later/git", 0755);
+  std::system(("mkdir -p '" + root_ + "/dir/git'").c_str());
+  const std::string path = root_ + "/missing:" + root_ + "/dir:" + root_ + "/plain:" + root_ + "/exec/:" +
+                           root_ + "/later";
+  const PathResult found = findGit(path.c_str());
+  ASSERT_FALSE(found.failure) << *found.failure;
+  EXPECT_EQ(found.path, root_ + "/exec/git");
+}
+
+TEST_F(FindGitTest, RefusesARelativeHitAndStopsThere) {
+  makeFile(root_ + "/git", 0755);
+  makeFile(root_ + "/abs/git", 0755);
+  for (const std::string& path : std::vector<std::string>{":" + root_ + "/abs", ".:" + root_ + "/abs", "./:/x"}) {
+    const PathResult found = findGit(path.c_str());
+    ASSERT_TRUE(found.failure) << path;
+    EXPECT_EQ(*found.failure, "exec: \"git\": cannot run executable found relative to current directory");
+  }
+  // A relative element is resolved against the current directory.
+  makeFile(root_ + "/sub/git", 0755);
+  EXPECT_EQ(*findGit("sub").failure, "exec: \"git\": cannot run executable found relative to current directory");
+}
+
+TEST_F(FindGitTest, NotFound) {
+  makeFile(root_ + "/plain/git", 0644);
+  const std::string notFound = "exec: \"git\": executable file not found in $PATH";
+  for (const char* path : {static_cast<const char*>(nullptr), "", ":", "/nonexistent"}) {
+    const PathResult found = findGit(path);
+    ASSERT_TRUE(found.failure);
+    EXPECT_EQ(*found.failure, notFound);
+  }
+  const std::string plain = root_ + "/plain";
+  EXPECT_EQ(*findGit(plain.c_str()).failure, notFound);
+}
+
+TEST_F(FindGitTest, AbsolutePathJoinsRelativeDirectoriesToTheCurrentOne) {
+  EXPECT_EQ(absolutePath("/a/./b//../c").path, "/a/c");
+  setenv("PWD", root_.c_str(), 1);
+  EXPECT_EQ(absolutePath(".").path, root_);
+  EXPECT_EQ(absolutePath("x/../y/").path, root_ + "/y");
+  // A PWD that names another directory is not believed.
+  setenv("PWD", "/", 1);
+  char real[4096];
+  ASSERT_EQ(getcwd(real, sizeof real), real);
+  EXPECT_EQ(absolutePath("sub").path, std::string(real) + "/sub");
+  setenv("PWD", "relative", 1);
+  EXPECT_EQ(absolutePath(".").path, real);
+}
+
+}  // namespace
+}  // namespace stalewood

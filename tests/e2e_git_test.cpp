@@ -1,0 +1,229 @@
+// What each git child receives and what its answers and failures become,
+// checked against the fake git.
+#include <algorithm>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "e2e_harness.h"
+
+namespace e2e {
+namespace {
+
+const std::string kFormat =
+    "--format=%(refname:short)|%(committerdate:relative)|%(committerdate:iso8601)|%(authorname)";
+
+using GitChild = Sandbox;
+
+TEST_F(GitChild, RunsTheThreeCommandsInTheTargetDirectory) {
+  answer("list", "out", "main|2 days ago|bad date|Ann\nfeature|3 days ago|bad|Bob\n");
+  answer("head", "out", "  main\n");
+  const std::string target = work + "/sub dir";
+  ASSERT_EQ(mkdir(target.c_str(), 0755), 0);
+  const Outcome outcome = runTool({"-path", "sub dir/../sub dir/."});
+  EXPECT_EQ(outcome.exitStatus, 0) << outcome.err;
+  EXPECT_EQ(outcome.out,
+            "Branch     Last Commit   Author   Days Stale\n"
+            "------     -----------   ------   ----------\n"
+            "*main      2 days ago    Ann      <1\n"
+            " feature   3 days ago    Bob      <1\n"
+            "\n* = current branch\n");
+
+  const std::vector<Call> seen = calls();
+  ASSERT_EQ(seen.size(), 3u);
+  EXPECT_EQ(seen[0].args, (std::vector<std::string>{"rev-parse", "--git-dir"}));
+  EXPECT_EQ(seen[1].args, (std::vector<std::string>{"for-each-ref", kFormat, "refs/heads/"}));
+  EXPECT_EQ(seen[2].args, (std::vector<std::string>{"rev-parse", "--abbrev-ref", "HEAD"}));
+  for (const Call& call : seen) {
+    EXPECT_EQ(call.cwd, target);
+    // PWD is the cleaned absolute target, added last.
+    EXPECT_EQ(call.env.back(), "PWD=" + target);
+  }
+  // Descriptors: /dev/null in, then /dev/null or pipes out; nothing else.
+  ASSERT_EQ(seen[0].fds.size(), 3u);
+  EXPECT_EQ(seen[0].fds[0], "0 /dev/null");
+  EXPECT_EQ(seen[0].fds[1], "1 /dev/null");
+  EXPECT_EQ(seen[0].fds[2], "2 /dev/null");
+  for (const Call* call : {&seen[1], &seen[2]}) {
+    ASSERT_EQ(call->fds.size(), 3u);
+    EXPECT_EQ(call->fds[0], "0 /dev/null");
+    EXPECT_EQ(call->fds[1].substr(0, 8), "1 pipe:[");
+    EXPECT_EQ(call->fds[2].substr(0, 8), "2 pipe:[");
+    EXPECT_NE(call->fds[1], call->fds[2]);
+  }
+}
+
+TEST_F(GitChild, AllRefsWithTheRemoteOptionAndTheClosingNote) {
+  answer("list", "out", "main|r|bad|a\norigin/HEAD|r|bad|a\norigin/main|r|bad|a\n");
+  answer("head", "out", "main");
+  const Outcome outcome = runTool({"--all"});
+  EXPECT_EQ(outcome.out,
+            "Branch         Last Commit   Author   Days Stale\n"
+            "------         -----------   ------   ----------\n"
+            "*main          r             a        <1\n"
+            " origin/main   r             a        <1\n"
+            "\n* = current branch\nShowing local and remote branches\n");
+  EXPECT_EQ(calls()[1].args.back(), "refs/");
+}
+
+TEST_F(GitChild, EnvironmentIsInheritedWithPwdReplacedAndDuplicatesResolved) {
+  Launch launch;
+  launch.env = env();
+  launch.env.insert(launch.env.begin(), {"PWD=/somewhere/else", "DUP=first", "NOEQUALS", ""});
+  launch.env.push_back("DUP=last");
+  launch.cwd = work;
+  const Outcome outcome = run(launch);
+  EXPECT_EQ(outcome.exitStatus, 0) << outcome.err;
+  const std::vector<Call> seen = calls();
+  ASSERT_FALSE(seen.empty());
+  std::vector<std::string> expected = {"NOEQUALS"};
+  for (const std::string& entry : env()) expected.push_back(entry);
+  expected.push_back("DUP=last");
+  expected.push_back("PWD=" + work);
+  EXPECT_EQ(seen[0].env, expected);
+}
+
+TEST_F(GitChild, PwdIsTrustedOnlyWhenItNamesTheCurrentDirectory) {
+  ASSERT_EQ(symlink(work.c_str(), (root + "/link").c_str()), 0);
+  ASSERT_EQ(mkdir((work + "/x").c_str(), 0755), 0);
+  Launch launch;
+  launch.env = env();
+  launch.env.push_back("PWD=" + root + "/link");
+  launch.cwd = work;
+  launch.args = {"-path", "x/.."};
+  run(launch);
+  ASSERT_FALSE(calls().empty());
+  EXPECT_EQ(calls()[0].env.back(), "PWD=" + root + "/link");
+  // An absolute target is only cleaned; no link is resolved.
+  run({.args = {"-path", root + "//link/"}, .env = env(), .cwd = work});
+  EXPECT_EQ(calls().back().env.back(), "PWD=" + root + "/link");
+}
+
+TEST_F(GitChild, ListingFailuresShowTheirText) {
+  const struct {
+    std::string what;
+    std::string content;
+    std::string message;
+  } cases[] = {
+      {"status", "3", "exit status 3"},
+      {"status", "255", "exit status 255"},
+      {"signal", "KILL", "signal: killed"},
+      {"signal", "TERM", "signal: terminated"},
+      {"signal", "USR1", "signal: user defined signal 1"},
+  };
+  for (const auto& c : cases) {
+    std::remove((control + "/list.status").c_str());
+    std::remove((control + "/list.signal").c_str());
+    answer("list", "out", "main|r|d|a\n");
+    answer("list", "err", "fatal: something git said\n");
+    answer("list", c.what, c.content);
+    const Outcome outcome = runTool({});
+    EXPECT_EQ(outcome.exitStatus, 1);
+    EXPECT_EQ(outcome.out, "");
+    EXPECT_EQ(outcome.err, "Error running git for-each-ref: " + c.message + "\n");
+  }
+}
+
+TEST_F(GitChild, RepositoryCheckFailureShowsTheTargetOnly) {
+  answer("check", "status", "128");
+  answer("check", "err", "fatal: not a git repository\n");
+  for (const auto& [args, shown] : std::vector<std::pair<std::vector<std::string>, std::string>>{
+           {{}, "."}, {{"-path="}, "."}, {{"-path", ""}, "."}, {{"-path", "some/./where"}, "some/./where"}}) {
+    ASSERT_EQ(mkdir((work + "/some").c_str(), 0755) == 0 || errno == EEXIST, true);
+    ASSERT_EQ(mkdir((work + "/some/where").c_str(), 0755) == 0 || errno == EEXIST, true);
+    const Outcome outcome = runTool(args);
+    EXPECT_EQ(outcome.exitStatus, 1);
+    EXPECT_EQ(outcome.out, "");
+    EXPECT_EQ(outcome.err, "Error: not a git repository (or path not found): " + shown + "\n");
+  }
+  EXPECT_EQ(calls().size(), 4u) << "only the check ran";
+}
+
+TEST_F(GitChild, NoRecordsMeansNoCurrentBranchQuery) {
+  for (const std::string& listing : std::vector<std::string>{"", " \n\t\n", "a|b\n\nonly|two\norigin/HEAD|r|d|a\n"}) {
+    answer("list", "out", listing);
+    std::remove((control + "/count").c_str());
+    shell("rm -rf '" + control + "/calls'");
+    const Outcome outcome = runTool({});
+    EXPECT_EQ(outcome.exitStatus, 0);
+    EXPECT_EQ(outcome.out, "No branches found.\n");
+    EXPECT_EQ(calls().size(), 2u);
+  }
+}
+
+TEST_F(GitChild, CurrentBranchFailureIsIgnoredButItsOutputUsed) {
+  answer("list", "out", "main|r|bad|a\n");
+  answer("head", "out", "\tmain \n");
+  answer("head", "status", "1");
+  EXPECT_NE(runTool({}).out.find("*main"), std::string::npos);
+  answer("head", "signal", "KILL");
+  const Outcome outcome = runTool({});
+  EXPECT_EQ(outcome.exitStatus, 0);
+  EXPECT_NE(outcome.out.find("*main"), std::string::npos);
+}
+
+TEST_F(GitChild, GitNotFoundOrRelativeOnPath) {
+  const std::string notFound = "Error running git for-each-ref: exec: \"git\": executable file not found in $PATH\n";
+  // The check fails quietly whenever git cannot be found.
+  for (const std::string& path : std::vector<std::string>{"", "/nonexistent", ":/usr/local/nothing"}) {
+    const Outcome outcome = run({.env = {"PATH=" + path}, .cwd = work});
+    EXPECT_EQ(outcome.exitStatus, 1);
+    EXPECT_EQ(outcome.err, "Error: not a git repository (or path not found): .\n");
+  }
+  EXPECT_EQ(run({.env = {}, .cwd = work}).exitStatus, 1);
+
+  // A git in the current directory, reached by an empty or "." element, is
+  // refused even though a usable one comes later, and is never run.
+  writeFile(work + "/git", readFile(FAKE_GIT_SCRIPT), 0755);
+  for (const std::string& path : std::vector<std::string>{":" + bin, ".:" + bin, "./:" + bin}) {
+    const Outcome outcome = run({.env = {"PATH=" + path, "FAKE_GIT_DIR=" + control}, .cwd = work});
+    EXPECT_EQ(outcome.exitStatus, 1);
+    EXPECT_EQ(outcome.err, "Error: not a git repository (or path not found): .\n");
+  }
+  EXPECT_TRUE(calls().empty());
+}
+
+TEST_F(GitChild, StartFailures) {
+  // The target directory: missing, a file, or not enterable.
+  writeFile(work + "/file", "x");
+  const Outcome missing = runTool({"-path", "nowhere"});
+  EXPECT_EQ(missing.err, "Error: not a git repository (or path not found): nowhere\n");
+  EXPECT_EQ(runTool({"-path", "file"}).exitStatus, 1);
+  EXPECT_TRUE(calls().empty());
+
+}
+
+TEST_F(GitChild, ListingErrorTextsForLookupAndStart) {
+  // A git that works for the check, then disappears or breaks before the listing.
+  answer("check", "sh", "cp \"$FAKE_GIT_DIR/next-git\" \"$(dirname \"$0\")/git.new\" 2>/dev/null && mv \"$(dirname \"$0\")/git.new\" \"$0\"\n");
+  const struct {
+    std::string nextGit;
+    int mode;
+    std::string error;
+  } cases[] = {
+      {"\x7f" "ELF not really", 0755, "fork/exec " + bin + "/git: exec format error"},
+      {"#!/nonexistent/interpreter\n", 0755, "fork/exec " + bin + "/git: no such file or directory"},
+  };
+  for (const auto& c : cases) {
+    writeFile(bin + "/git", readFile(FAKE_GIT_SCRIPT), 0755);
+    writeFile(control + "/next-git", c.nextGit, c.mode);
+    const Outcome outcome = runTool({});
+    EXPECT_EQ(outcome.exitStatus, 1);
+    EXPECT_EQ(outcome.err, "Error running git for-each-ref: " + c.error + "\n");
+  }
+
+  // The check passes, then PATH no longer finds git: listing shows the lookup text.
+  writeFile(bin + "/git", readFile(FAKE_GIT_SCRIPT), 0755);
+  answer("check", "sh", "chmod 0644 \"$0\"\n");
+  const Outcome gone = runTool({});
+  EXPECT_EQ(gone.err, "Error running git for-each-ref: exec: \"git\": executable file not found in $PATH\n");
+
+  // The target directory vanishes between the check and the listing.
+  writeFile(bin + "/git", readFile(FAKE_GIT_SCRIPT), 0755);
+  ASSERT_EQ(mkdir((work + "/brief").c_str(), 0755), 0);
+  answer("check", "sh", "rmdir \"$PWD\"\n");
+  const Outcome vanished = runTool({"-path", "brief"});
+  EXPECT_EQ(vanished.err, "Error running git for-each-ref: chdir brief: no such file or directory\n");
+}
+
+}  // namespace
+}  // namespace e2e

@@ -1,0 +1,69 @@
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+#include <sys/types.h>
+#include <vector>
+
+namespace e2e {
+
+// What a run of the tool gave back.
+struct Outcome {
+  std::string out;
+  std::string err;
+  int exitStatus = -1;  // -1 when killed by a signal
+  int signal = 0;
+  long maxRssKiB = 0;
+};
+
+struct Launch {
+  std::vector<std::string> args;  // after the invocation name
+  std::vector<std::string> env;
+  std::string cwd;
+  std::string argv0 = "stalewood";
+  std::string stdinPath = "/dev/null";
+  std::string stdoutPath;  // when set, standard output goes to this file instead of a pipe
+  std::vector<int> closeFds;  // descriptors the tool starts without
+  std::vector<int> extraFds;  // descriptors the tool inherits open
+  bool ignoreSigpipe = false;
+  std::function<void(pid_t)> whileRunning;  // runs on a thread while the tool runs
+};
+
+Outcome run(const Launch& launch);
+
+std::string readFile(const std::string& path);
+void writeFile(const std::string& path, const std::string& content, int mode = 0644);
+
+// What the fake git recorded for one call.
+struct Call {
+  std::vector<std::string> args;
+  std::string cwd;
+  std::vector<std::string> env;
+  std::vector<std::string> fds;  // "N target" lines
+};
+
+// A scratch directory holding a bin/ with the fake git, its control
+// directory, and a work/ directory to run in.
+class Sandbox : public testing::Test {
+ protected:
+  void SetUp() override;
+  void TearDown() override;
+
+  // Sets what the fake git answers for `kind` (check, list or head).
+  void answer(const std::string& kind, const std::string& what, const std::string& content);
+  std::vector<Call> calls() const;
+  // The environment for the tool: PATH with the fake git first.
+  std::vector<std::string> env() const;
+  Outcome runTool(const std::vector<std::string>& args);
+
+  std::string root;
+  std::string bin;
+  std::string control;
+  std::string work;
+};
+
+std::string shell(const std::string& command);
+
+}  // namespace e2e

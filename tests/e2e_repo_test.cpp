@@ -1,0 +1,108 @@
+// The tool against real repositories made with the real git.
+#include <ctime>
+#include <sys/stat.h>
+
+#include "e2e_harness.h"
+
+namespace e2e {
+namespace {
+
+class RealRepo : public testing::Test {
+ protected:
+  void SetUp() override {
+    char pattern[] = "/tmp/stalewood-repo-XXXXXX";
+    ASSERT_NE(mkdtemp(pattern), nullptr);
+    root = pattern;
+  }
+  void TearDown() override { shell("rm -rf '" + root + "'"); }
+
+  std::vector<std::string> env() const {
+    return {"PATH=/usr/bin:/bin", "HOME=" + root, "GIT_CONFIG_NOSYSTEM=1", "LANG=C"};
+  }
+  // Runs a shell command in `dir` with a fixed identity and no user config.
+  void git(const std::string& dir, const std::string& command) {
+    const std::string full = "cd '" + dir + "' && HOME='" + root +
+                             "' GIT_CONFIG_NOSYSTEM=1 GIT_AUTHOR_NAME='Zo\xC3\xAB Q' GIT_AUTHOR_EMAIL=z@q "
+                             "GIT_COMMITTER_NAME=c GIT_COMMITTER_EMAIL=c@q " +
+                             command + " >/dev/null 2>&1 && echo ok";
+    ASSERT_EQ(shell(full), "ok\n") << command;
+  }
+  // A commit on the current branch, `days` days and 12 hours old.
+  void commitAged(const std::string& dir, int days) {
+    const long when = static_cast<long>(std::time(nullptr)) - days * 86400L - 12 * 3600L;
+    git(dir, "GIT_COMMITTER_DATE='@" + std::to_string(when) + " +0300' git commit -q --allow-empty -m c");
+  }
+  Outcome tool(const std::vector<std::string>& args, const std::string& cwd) {
+    return run({.args = args, .env = env(), .cwd = cwd});
+  }
+
+  std::string root;
+};
+
+TEST_F(RealRepo, NotARepositoryAndEmptyRepository) {
+  const Outcome outside = tool({}, root);
+  EXPECT_EQ(outside.exitStatus, 1);
+  EXPECT_EQ(outside.err, "Error: not a git repository (or path not found): .\n");
+  const Outcome missing = tool({"-path", root + "/missing"}, "/");
+  EXPECT_EQ(missing.err, "Error: not a git repository (or path not found): " + root + "/missing\n");
+
+  ASSERT_EQ(mkdir((root + "/empty").c_str(), 0755), 0);
+  git(root + "/empty", "git init -q");
+  const Outcome empty = tool({"-path", "empty"}, root);
+  EXPECT_EQ(empty.exitStatus, 0);
+  EXPECT_EQ(empty.out, "No branches found.\n");
+  EXPECT_EQ(empty.err, "");
+}
+
+TEST_F(RealRepo, ReportsEachBranchWithItsAge) {
+  const std::string repo = root + "/repo";
+  ASSERT_EQ(mkdir(repo.c_str(), 0755), 0);
+  git(repo, "git init -q -b main");
+  commitAged(repo, 120);
+  git(repo, "git branch ancient");
+  commitAged(repo, 45);
+  git(repo, "git branch middle && git branch HEADless");
+  commitAged(repo, 3);
+  git(repo, "git checkout -q -b today");
+  commitAged(repo, 0);
+  git(repo, "git checkout -q main");
+
+  // Relative wording is git's own; the other columns are known exactly.
+  for (const auto& [args, cwd] : std::vector<std::pair<std::vector<std::string>, std::string>>{
+           {{}, repo}, {{"-path", "repo"}, root}, {{"--path=" + repo + "/."}, "/"}}) {
+    const Outcome outcome = tool(args, cwd);
+    ASSERT_EQ(outcome.exitStatus, 0) << outcome.err;
+    EXPECT_EQ(outcome.err, "");
+    const std::string& out = outcome.out;
+    const std::size_t ancient = out.find("\033[31m ancient\033[0m");
+    const std::size_t main = out.find("*main ");
+    const std::size_t middle = out.find("\033[33m middle\033[0m");
+    const std::size_t today = out.find(" today ");
+    ASSERT_NE(ancient, std::string::npos) << out;
+    ASSERT_NE(main, std::string::npos) << out;
+    ASSERT_NE(middle, std::string::npos) << out;
+    ASSERT_NE(today, std::string::npos) << out;
+    EXPECT_EQ(out.find("HEADless"), std::string::npos) << "names holding HEAD are skipped";
+    EXPECT_LT(ancient, main);  // git's order: by ref name
+    EXPECT_LT(main, middle);
+    EXPECT_LT(middle, today);
+    EXPECT_NE(out.find("Zo\xC3\xAB Q    \033[31m120\033[0m\n"), std::string::npos) << out;
+    EXPECT_NE(out.find("Zo\xC3\xAB Q    3\n"), std::string::npos) << out;
+    EXPECT_NE(out.find("Zo\xC3\xAB Q    \033[33m45\033[0m\n"), std::string::npos) << out;
+    EXPECT_NE(out.find("Zo\xC3\xAB Q    <1\n"), std::string::npos) << out;
+    EXPECT_TRUE(out.ends_with("\n\n* = current branch\n"));
+  }
+
+  const Outcome filtered = tool({"-s", "44", "-a"}, repo);
+  EXPECT_NE(filtered.out.find(" ancient"), std::string::npos);
+  EXPECT_NE(filtered.out.find(" middle"), std::string::npos);
+  EXPECT_EQ(filtered.out.find("main"), std::string::npos);
+  EXPECT_TRUE(filtered.out.ends_with("* = current branch\nShowing local and remote branches\n"));
+
+  // A detached HEAD marks nothing.
+  git(repo, "git checkout -q --detach main");
+  EXPECT_EQ(tool({}, repo).out.find('*'), tool({}, repo).out.find("* = current branch"));
+}
+
+}  // namespace
+}  // namespace e2e
