@@ -1,0 +1,81 @@
+#!/usr/bin/env bash
+# cmake --install lays out exactly the expected tree under any prefix, honours
+# DESTDIR, and what it installs works where it lands: the tool runs, man finds
+# the page by name, and bash-completion and compinit find the completions.
+#
+# usage: install_tree.sh <cmake> <build dir> <source dir> <file list>
+set -u
+export LC_ALL=C.UTF-8 MANWIDTH=80 MAN_DISABLE_SECCOMP=1
+cmake=$1
+build=$2
+source=$3
+expected_files=$4
+failures=0
+fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
+
+scratch=$(mktemp -d)
+trap 'rm -rf "$scratch"' EXIT
+
+# The tree below a prefix, one path a line, sorted.
+tree_below() { (cd "$1" && find . \( -type f -o -type l \) | sed 's|^\./||' | sort); }
+
+# Staged install: nothing may land outside DESTDIR.
+if ! DESTDIR=$scratch/stage "$cmake" --install "$build" --prefix /opt/stalewood >"$scratch/log" 2>&1; then
+  cat "$scratch/log"
+  echo "FAIL: staged install"
+  exit 1
+fi
+[[ $(cd "$scratch/stage" && find . -mindepth 1 -maxdepth 1) == ./opt ]] ||
+  fail "DESTDIR install wrote outside DESTDIR/opt/stalewood"
+diff -u "$expected_files" <(tree_below "$scratch/stage/opt/stalewood") ||
+  fail "staged tree differs from $expected_files"
+
+# Plain install under a prefix, then use what was installed.
+prefix=$scratch/prefix
+if ! "$cmake" --install "$build" --prefix "$prefix" >"$scratch/log" 2>&1; then
+  cat "$scratch/log"
+  echo "FAIL: install to $prefix"
+  exit 1
+fi
+diff -u "$expected_files" <(tree_below "$prefix") || fail "installed tree differs from $expected_files"
+
+for pair in man/stalewood.1:share/man/man1/stalewood.1 \
+  completions/stalewood.bash:share/bash-completion/completions/stalewood \
+  completions/_stalewood:share/zsh/site-functions/_stalewood \
+  README.md:share/doc/stalewood/README.md LICENSE:share/doc/stalewood/LICENSE; do
+  cmp -s "$source/${pair%%:*}" "$prefix/${pair#*:}" || fail "$prefix/${pair#*:} is not a copy of ${pair%%:*}"
+done
+
+[[ -x $prefix/bin/stalewood ]] || fail "bin/stalewood is not executable"
+if ! version=$("$prefix/bin/stalewood" -V 2>&1) || [[ $version != *"stalewood v"* ]]; then
+  fail "installed bin/stalewood -V: $version"
+fi
+
+# A report from the installed tool on a one-commit repository.
+repo=$scratch/repo
+git init -q "$repo" &&
+  GIT_AUTHOR_NAME="Ann Example" GIT_AUTHOR_EMAIL=ann@example.test \
+    GIT_COMMITTER_NAME="Ann Example" GIT_COMMITTER_EMAIL=ann@example.test \
+    git -C "$repo" -c commit.gpgsign=false commit -q --allow-empty -m first || fail "cannot make a test repository"
+report=$("$prefix/bin/stalewood" -path "$repo" 2>&1)
+status=$?
+[[ $status == 0 && $report == *"Ann Example"*"* = current branch"* ]] ||
+  fail "installed tool's report (status $status):"$'\n'"$report"
+
+# man finds the page by name under the prefix's man directory.
+page=$(MANPATH=$prefix/share/man man stalewood 2>&1) && [[ $page == *NAME*stalewood* ]] ||
+  fail "man does not find stalewood under $prefix/share/man: $page"
+
+# bash-completion loads the completion from the prefix's data directory.
+loaded=$(XDG_DATA_DIRS=$prefix/share BASH_COMPLETION_USER_DIR=$scratch/none bash -c '
+  source /usr/share/bash-completion/bash_completion && __load_completion stalewood && complete -p stalewood' 2>&1)
+[[ $loaded == "complete -F _stalewood stalewood" ]] ||
+  fail "bash-completion does not load the installed completion: $loaded"
+
+# compinit picks the zsh completion up from the site-functions directory.
+bound=$(HOME=$scratch zsh -fc "fpath=('$prefix/share/zsh/site-functions' \$fpath)
+  autoload -Uz compinit && compinit -u -D && print -r -- \$_comps[stalewood]" 2>&1)
+[[ $bound == _stalewood ]] || fail "compinit does not bind the installed _stalewood: $bound"
+
+((failures == 0)) && echo "installed tree is complete and usable"
+((failures == 0))

@@ -1,0 +1,42 @@
+#!/usr/bin/env bash
+# The man page is clean roff, renders with man(1), has the sections a reader
+# looks for, and stays in step with the tool: every option of the usage text
+# is described under OPTIONS and the version in its title line is the tool's.
+#
+# usage: man_page.sh <man page> <stalewood binary>
+set -u
+export LC_ALL=C.UTF-8 MANWIDTH=80 MAN_DISABLE_SECCOMP=1
+page=$1
+binary=$2
+failures=0
+fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
+
+warnings=$(groff -man -ww -z "$page" 2>&1)
+[[ -z $warnings ]] || fail "groff warns about $page:"$'\n'"$warnings"
+
+if ! rendered=$(man -l "$page" 2>&1) || [[ -z $rendered ]]; then
+  echo "FAIL: man -l $page does not render:"$'\n'"$rendered"
+  exit 1
+fi
+plain=$(printf '%s\n' "$rendered" | col -bx 2>/dev/null || printf '%s\n' "$rendered")
+
+for section in NAME SYNOPSIS DESCRIPTION OPTIONS OUTPUT "EXIT STATUS" ENVIRONMENT EXAMPLES "SEE ALSO"; do
+  grep -qx "$section" <<<"$plain" || fail "no $section section"
+done
+grep -q 'git-for-each-ref(1)' <<<"$plain" || fail "SEE ALSO does not name git-for-each-ref(1)"
+
+# The OPTIONS section runs from its heading to the next heading.
+options=$(sed -n '/^OPTIONS$/,/^[A-Z]/p' <<<"$plain")
+names=$("$binary" -h 2>&1 | sed -n 's/^  -\([^[:space:]]*\).*/\1/p')
+[[ -n $names ]] || fail "no option names in the usage text of $binary"
+for name in $names h help; do
+  grep -Eq -- "(^|[ ,])-$name([ ,=]|$)" <<<"$options" || fail "OPTIONS does not describe -$name"
+done
+
+version=$("$binary" -V | sed -n 's/.* v\([0-9][0-9.]*\) .*/\1/p' | head -n 1)
+footer=$(grep -v '^$' <<<"$plain" | tail -n 1)
+[[ -n $version && $footer == *"stalewood $version "* ]] ||
+  fail "the title line does not carry version '$version': $footer"
+
+((failures == 0)) && echo "man page renders and matches the tool"
+((failures == 0))
