@@ -35,7 +35,7 @@ std::string usageText(std::string_view invocationName) {
 
 std::string versionScreen() {
   std::string text = "==> Quorvex Labs / stalewood ";
-  text += kVersionText;
+  text += versionText;
   text +=
       " <==\n\n"
       "  Description:  Branch age report. Shows last commit date, author, and days stale for every "
