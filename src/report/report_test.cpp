@@ -142,7 +142,17 @@ TEST(Report, OddFieldTexts) {
             " b       r             \xFF        <1\n"
             " c       r             z        <1\n"
             "\n* = current branch\n");
-  for (const std::string& text : {split, latin1}) {
+  // A tab or vertical tab in a field adds a cell; the extra column is
+  // aligned over the rows that have it.
+  const std::string tabbed = render({{"a", "r", "bad", "x\ty"}, {"b", "r", "bad", "z"}, {"c", "r", "bad", "long\vw"}}, "");
+  EXPECT_EQ(tabbed,
+            "Branch   Last Commit   Author   Days Stale\n"
+            "------   -----------   ------   ----------\n"
+            " a       r             x        y   <1\n"
+            " b       r             z        <1\n"
+            " c       r             long     w   <1\n"
+            "\n* = current branch\n");
+  for (const std::string& text : {split, latin1, tabbed}) {
     EXPECT_EQ(text.find(" \n"), std::string::npos);
   }
 }
