@@ -76,6 +76,8 @@ std::optional<std::string> openPipe(Fd& readEnd, Fd& writeEnd) {
   return std::nullopt;
 }
 
+constexpr int kOutputPipeSize = 1 << 20;  // the most an unprivileged process gets by default
+
 // Keeps the first and the last kHalf bytes of a stream, dropping the middle.
 class HeadTailKeeper {
  public:
@@ -217,6 +219,9 @@ GitRun runGit(std::string_view dir, std::span<const std::string_view> args, bool
       run.failure = std::move(failure);
       return run;
     }
+    // A large listing then rarely fills the pipe, so git seldom waits for
+    // the tool to read. Where the system refuses, the default size serves.
+    (void)fcntl(outRead.get(), F_SETPIPE_SZ, kOutputPipeSize);
   } else {
     if (auto failure = openNull(O_WRONLY, out)) {
       run.failure = std::move(failure);

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -154,6 +155,51 @@ TEST(Report, OddFieldTexts) {
             "\n* = current branch\n");
   for (const std::string& text : {split, latin1, tabbed}) {
     EXPECT_EQ(text.find(" \n"), std::string::npos);
+  }
+}
+
+// Most reports are laid out straight from the records; the result must be
+// what the table writer makes of the same rows, whatever the fields hold.
+TEST(Report, DirectLayoutMatchesTheTableWriter) {
+  const std::string pieces[] = {"a", "main", " ", "", "\xC3\xA9", "\xE2\x82\xAC", "\xF0\x9F\x8C\xB2", "\xFF",
+                                "\xC3", "\xED\xA0\x80", "\r", "\033[0m", "|", "*", "<1", "long-branch-name"};
+  const std::string separators[] = {"\t", "\v", "\n", "\f"};
+  const std::string dates[] = {daysAgo(0), daysAgo(5), daysAgo(31), daysAgo(91), daysAgo(400), "bad"};
+  std::mt19937 random(20261215);
+  const auto field = [&](bool structural) {
+    std::string text;
+    for (int n = random() % 4; n > 0; --n) text += pieces[random() % std::size(pieces)];
+    if (structural && random() % 3 == 0) text.insert(random() % (text.size() + 1), separators[random() % 4]);
+    return text;
+  };
+  for (int round = 0; round < 2000; ++round) {
+    const bool structural = round % 2 == 1;
+    std::vector<std::string> texts;
+    const int count = 1 + static_cast<int>(random() % 6);
+    for (int i = 0; i < count; ++i) {
+      texts.push_back(field(structural));
+      texts.push_back(field(structural));
+      texts.push_back(dates[random() % std::size(dates)]);
+      texts.push_back(field(structural));
+    }
+    std::vector<BranchInfo> records;
+    for (int i = 0; i < count; ++i) records.push_back({texts[4 * i], texts[4 * i + 1], texts[4 * i + 2], texts[4 * i + 3]});
+    const std::string current = random() % 2 ? texts[0] : "main";
+    Options options;
+    options.staleDays = static_cast<std::int64_t>(random() % 3) * 20 - 10;
+
+    std::string table = "Branch\tLast Commit\tAuthor\tDays Stale\n------\t-----------\t------\t----------\n";
+    for (const BranchInfo& r : records) {
+      const std::int64_t days = parseDaysStale(r.ISODate, kNow);
+      if (options.staleDays > 0 && days <= options.staleDays) continue;
+      const std::string color = days > 90 ? "\033[31m" : days > 30 ? "\033[33m" : "";
+      const std::string reset = color.empty() ? "" : "\033[0m";
+      table += color + (r.Name == current ? "*" : " ") + std::string(r.Name) + reset + "\t" +
+               std::string(r.RelativeDate) + "\t" + std::string(r.Author) + "\t" + color +
+               (days == 0 ? "<1" : std::to_string(days)) + reset + "\n";
+    }
+    ASSERT_EQ(render(records, current, options), layoutTable(table) + "\n* = current branch\n")
+        << testing::PrintToString(table);
   }
 }
 

@@ -1,0 +1,191 @@
+// Micro-benchmarks of the tool's own work on a listing of 100,000 branches:
+// the listing parser, the date reader, the table layout and the whole
+// report rendered into memory. Git's part is measured by bench/run.
+
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <fcntl.h>
+#include <unistd.h>
+#include <cstdint>
+#include <cstdio>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "main/options.h"
+#include "report/days.h"
+#include "report/report.h"
+#include "report/table.h"
+#include "repo/listing.h"
+#include "text/output.h"
+
+namespace {
+
+constexpr int kRecords = 100000;
+
+// A listing shaped like the one for-each-ref prints for the bench
+// repositories: branch names with a prefix, committer dates spread over a
+// year in several zones, authors with non-ASCII names.
+std::string makeListing(int count, std::int64_t now) {
+  static constexpr const char* kAuthors[] = {
+      "Zoë Ångström", "José Núñez",   "Łukasz Żółkiewski", "Søren Brøndsted", "Chloé Lefèvre",
+      "Jürgen Groß",  "Ana Conceição", "Nguyễn Thị Hoa",    "Ирина Соколова",  "王小明",
+      "Αλέξης Παπαδόπουλος", "Mia Lindqvist", "Ömer Çelik", "Dvořák Jiří", "Ada Byron"};
+  static constexpr const char* kKinds[] = {"feature", "fix", "chore", "release", "exp", "user/zoë", "spike", "docs"};
+  static constexpr int kZones[] = {0, 100, 200, -500, -800, 530, 900, -300, 1000};
+  std::string listing;
+  listing.reserve(static_cast<std::size_t>(count) * 96);
+  std::uint64_t seed = 42;
+  char line[256];
+  for (int i = 0; i < count; ++i) {
+    seed = seed * 6364136223846793005u + 1442695040888963407u;
+    const std::int64_t age = static_cast<std::int64_t>((seed >> 33) % (365u * 86400u));
+    const int zone = kZones[i % 9];
+    const std::int64_t zoneSeconds = (zone / 100) * 3600 + (zone % 100) * 60;
+    const std::int64_t local = now - age + zoneSeconds;
+    const std::int64_t day = local / 86400;
+    const std::int64_t second = local % 86400;
+    // Civil date from days since 1970-01-01.
+    const std::int64_t z = day + 719468;
+    const std::int64_t era = z / 146097;
+    const std::int64_t doe = z - era * 146097;
+    const std::int64_t yoe = (doe - doe / 1460 + doe / 36524 - doe / 146096) / 365;
+    const std::int64_t doy = doe - (365 * yoe + yoe / 4 - yoe / 100);
+    const std::int64_t mp = (5 * doy + 2) / 153;
+    const std::int64_t d = doy - (153 * mp + 2) / 5 + 1;
+    const std::int64_t m = mp < 10 ? mp + 3 : mp - 9;
+    const std::int64_t y = yoe + era * 400 + (m <= 2);
+    const std::int64_t months = age / (30 * 86400);
+    const int length = std::snprintf(
+        line, sizeof line, "%s/b%06d-topic|%lld %s ago|%04lld-%02lld-%02lld %02lld:%02lld:%02lld %c%04d|%s\n",
+        i == 0 ? "main" : kKinds[i % 8], i, static_cast<long long>(months > 0 ? months : age / 86400),
+        months > 0 ? "months" : "days", static_cast<long long>(y), static_cast<long long>(m),
+        static_cast<long long>(d), static_cast<long long>(second / 3600), static_cast<long long>(second / 60 % 60),
+        static_cast<long long>(second % 60), zone < 0 ? '-' : '+', zone < 0 ? -zone : zone, kAuthors[(i * 7) % 15]);
+    listing.append(line, static_cast<std::size_t>(length));
+  }
+  return listing;
+}
+
+stalewood::Instant benchNow() { return stalewood::instantFromClock(std::chrono::system_clock::now()); }
+
+const std::string& listing() {
+  static const std::string text = makeListing(kRecords, benchNow().seconds);
+  return text;
+}
+
+// The text the report gives the table writer: the header and rule lines
+// and one row per record, coloured by age as the report colours them.
+const std::string& tableText() {
+  static const std::string text = [] {
+    const std::vector<stalewood::BranchInfo> records = stalewood::parseBranchListing(listing());
+    const stalewood::Instant now = benchNow();
+    std::string raw = "Branch\tLast Commit\tAuthor\tDays Stale\n------\t-----------\t------\t----------\n";
+    for (const stalewood::BranchInfo& record : records) {
+      const std::int64_t days = stalewood::parseDaysStale(record.ISODate, now);
+      const std::string color = days > 90 ? "\033[31m" : days > 30 ? "\033[33m" : "";
+      const std::string reset = color.empty() ? "" : "\033[0m";
+      const std::string marker = record.Name == "main" ? "*" : " ";
+      const std::string daysText = days > 0 ? std::to_string(days) : "<1";
+      raw += color + marker + std::string(record.Name) + reset + "\t" + std::string(record.RelativeDate) + "\t" +
+             std::string(record.Author) + "\t" + color + daysText + reset + "\n";
+    }
+    return raw;
+  }();
+  return text;
+}
+
+void BM_ParseListing(benchmark::State& state) {
+  const std::string& text = listing();
+  for (auto _ : state) {
+    std::vector<stalewood::BranchInfo> records = stalewood::parseBranchListing(text);
+    benchmark::DoNotOptimize(records.data());
+  }
+  state.SetItemsProcessed(state.iterations() * kRecords);
+  state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(text.size()));
+}
+BENCHMARK(BM_ParseListing)->Unit(benchmark::kMillisecond);
+
+void BM_ParseDaysStale(benchmark::State& state) {
+  const std::vector<stalewood::BranchInfo> records = stalewood::parseBranchListing(listing());
+  const stalewood::Instant now = benchNow();
+  for (auto _ : state) {
+    std::int64_t total = 0;
+    for (const stalewood::BranchInfo& record : records) total += stalewood::parseDaysStale(record.ISODate, now);
+    benchmark::DoNotOptimize(total);
+  }
+  state.SetItemsProcessed(state.iterations() * static_cast<std::int64_t>(records.size()));
+}
+BENCHMARK(BM_ParseDaysStale)->Unit(benchmark::kMillisecond);
+
+void BM_LayoutTable(benchmark::State& state) {
+  const std::string& text = tableText();
+  for (auto _ : state) {
+    std::string out = stalewood::layoutTable(text);
+    benchmark::DoNotOptimize(out.data());
+  }
+  state.SetItemsProcessed(state.iterations() * kRecords);
+  state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(text.size()));
+}
+BENCHMARK(BM_LayoutTable)->Unit(benchmark::kMillisecond);
+
+void BM_TableWriter(benchmark::State& state) {
+  const std::string& text = tableText();
+  std::size_t written = 0;
+  const stalewood::TableSink discard = [&written](std::string_view block) {
+    written += block.size();
+    return true;
+  };
+  for (auto _ : state) {
+    stalewood::TableWriter writer;
+    writer.write(text);
+    benchmark::DoNotOptimize(writer.flush(discard));
+  }
+  state.SetItemsProcessed(state.iterations() * kRecords);
+  state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(text.size()));
+}
+BENCHMARK(BM_TableWriter)->Unit(benchmark::kMillisecond);
+
+// From the captured listing to the finished report in memory: parse, days,
+// layout and the closing lines.
+void BM_RenderReport(benchmark::State& state) {
+  const std::string& text = listing();
+  const stalewood::Instant now = benchNow();
+  std::string out;
+  for (auto _ : state) {
+    out.clear();
+    const std::vector<stalewood::BranchInfo> records = stalewood::parseBranchListing(text);
+    stalewood::renderReport(records, "main", stalewood::Options{}, now, [&out](std::string_view block) {
+      out.append(block);
+      return true;
+    });
+    benchmark::DoNotOptimize(out.data());
+  }
+  state.SetItemsProcessed(state.iterations() * kRecords);
+  state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(text.size()));
+}
+BENCHMARK(BM_RenderReport)->Unit(benchmark::kMillisecond);
+
+// What the tool does after git for-each-ref has ended, as it does it:
+// parse, days, layout and the writes to /dev/null.
+void BM_ReportToDevNull(benchmark::State& state) {
+  const std::string& text = listing();
+  const int devNull = ::open("/dev/null", O_WRONLY | O_CLOEXEC);
+  if (devNull < 0) {
+    state.SkipWithError("cannot open /dev/null");
+    return;
+  }
+  const stalewood::Instant now = benchNow();
+  for (auto _ : state) {
+    const std::vector<stalewood::BranchInfo> records = stalewood::parseBranchListing(text);
+    stalewood::renderReport(records, "main", stalewood::Options{}, now,
+                            [devNull](std::string_view block) { return stalewood::writeAll(devNull, block); });
+  }
+  ::close(devNull);
+  state.SetItemsProcessed(state.iterations() * kRecords);
+  state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(text.size()));
+}
+BENCHMARK(BM_ReportToDevNull)->Unit(benchmark::kMillisecond);
+
+}  // namespace
