@@ -24,7 +24,7 @@ enum class ParseOutcome {
 struct ParseResult {
   ParseOutcome outcome = ParseOutcome::Run;
   Options options;
-  std::string message;  // for Error: one line without its newline
+  std::string message;  // for Error: the message, without the newline that ends it
 };
 
 // Parses the arguments that follow the invocation name. The parse stops at
