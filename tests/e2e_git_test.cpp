@@ -1,6 +1,7 @@
 // What each git child receives and what its answers and failures become,
 // checked against the fake git.
 #include <algorithm>
+#include <cerrno>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -223,6 +224,13 @@ TEST_F(GitChild, ListingErrorTextsForLookupAndStart) {
   answer("check", "sh", "rmdir \"$PWD\"\n");
   const Outcome vanished = runTool({"-path", "brief"});
   EXPECT_EQ(vanished.err, "Error running git for-each-ref: chdir brief: no such file or directory\n");
+
+  // The tool's own directory vanishes: a relative target can no longer be
+  // made absolute, and no child starts.
+  ASSERT_EQ(rmdir((work + "/brief").c_str()) == 0 || errno == ENOENT, true);
+  answer("check", "sh", "rmdir \"$PWD\"\n");
+  const Outcome orphaned = runTool({});
+  EXPECT_EQ(orphaned.err, "Error running git for-each-ref: getwd: no such file or directory\n");
 }
 
 }  // namespace

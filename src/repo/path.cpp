@@ -42,7 +42,7 @@ std::string cleanPath(std::string_view path) {
 
 PathResult currentDirectory() {
   struct stat dot;
-  if (stat(".", &dot) != 0) return {{}, "getwd: " + errnoReason(errno)};
+  if (stat(".", &dot) != 0) return {{}, "stat .: " + errnoReason(errno)};
   if (const char* pwd = std::getenv("PWD"); pwd != nullptr && pwd[0] == '/') {
     struct stat named;
     if (stat(pwd, &named) == 0 && named.st_dev == dot.st_dev && named.st_ino == dot.st_ino) {
