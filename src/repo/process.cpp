@@ -91,8 +91,8 @@ class HeadTailKeeper {
       tail_.assign(data + size - kHalf, kHalf);
       return;
     }
+    if (tail_.size() + size > kHalf) tail_.erase(0, tail_.size() + size - kHalf);
     tail_.append(data, size);
-    if (tail_.size() > 2 * kHalf) tail_.erase(0, tail_.size() - kHalf);
   }
 
  private:
