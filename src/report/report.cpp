@@ -47,19 +47,9 @@ std::string_view daysText(std::int64_t days, char (&buffer)[24]) {
 // the field holds a byte the writer reads as structure: a tab, newline,
 // vertical tab or form feed (9 to 12).
 std::size_t plainWidth(std::string_view field) {
-  std::size_t width = 0;
-  for (std::size_t pos = 0; pos < field.size(); ++width) {
-    const auto byte = static_cast<unsigned char>(field[pos]);
-    if (byte < 0x80) {
-      if (byte >= '\t' && byte <= '\f') return std::string_view::npos;
-      ++pos;
-    } else {
-      char32_t ignored;
-      const std::size_t length = decodeUtf8(field, pos, ignored);
-      pos += length == 0 ? 1 : length;  // a byte that begins no character counts one
-    }
-  }
-  return width;
+  // The four bytes are the codes 9 to 12.
+  const bool structural = std::any_of(field.begin(), field.end(), [](char c) { return c >= '\t' && c <= '\f'; });
+  return structural ? std::string_view::npos : countCharacters(field);
 }
 
 // Measures each row's cells for laidOutDirectly. Gives false when a field
