@@ -13,16 +13,15 @@ namespace stalewood {
 
 namespace {
 
-constexpr std::string_view kHeader = "Branch\tLast Commit\tAuthor\tDays Stale\n";
-constexpr std::string_view kRule = "------\t-----------\t------\t----------\n";
+// The header and rule lines, cell by cell.
+constexpr std::string_view kHeaderCells[4] = {"Branch", "Last Commit", "Author", "Days Stale"};
+constexpr std::string_view kRuleCells[4] = {"------", "-----------", "------", "----------"};
 constexpr std::string_view colorYellow = "\033[33m";
 constexpr std::string_view colorRed = "\033[31m";
 constexpr std::string_view colorReset = "\033[0m";
 constexpr std::string_view kLegend = "\n* = current branch\n";
 constexpr std::string_view kRemoteNote = "Showing local and remote branches\n";
 
-constexpr std::size_t kPadding = 3;
-constexpr std::size_t kBlockSize = 1 << 16;
 
 // A record that passed the filter, with what its row needs.
 struct Row {
@@ -47,7 +46,6 @@ std::string_view daysText(std::int64_t days, char (&buffer)[24]) {
 // the field holds a byte the writer reads as structure: a tab, newline,
 // vertical tab or form feed (9 to 12).
 std::size_t plainWidth(std::string_view field) {
-  // The four bytes are the codes 9 to 12.
   const bool structural = std::any_of(field.begin(), field.end(), [](char c) { return c >= '\t' && c <= '\f'; });
   return structural ? std::string_view::npos : countCharacters(field);
 }
@@ -76,17 +74,15 @@ bool measureRows(std::vector<Row>& rows, std::string_view current) {
 // columns is aligned over the whole table: its width is its widest cell
 // plus the padding, and the fourth cell is written unpadded.
 bool laidOutDirectly(std::span<const Row> rows, std::string_view current, const TableSink& sink) {
-  constexpr std::string_view kHeaderCells[4] = {"Branch", "Last Commit", "Author", "Days Stale"};
-  constexpr std::string_view kRuleCells[4] = {"------", "-----------", "------", "----------"};
   std::size_t columns[3];
   for (std::size_t i = 0; i < 3; ++i) columns[i] = std::max(kHeaderCells[i].size(), kRuleCells[i].size());
   for (const Row& row : rows) {
     for (std::size_t i = 0; i < 3; ++i) columns[i] = std::max(columns[i], row.widths[i]);
   }
-  for (std::size_t& column : columns) column += kPadding;
+  for (std::size_t& column : columns) column += kTablePadding;
 
   std::string out;
-  out.reserve(kBlockSize + 4096);
+  out.reserve(kTableBlockSize + 4096);
   // Each cell but the last is followed by its column's width less its own.
   const auto pad = [&out, &columns](std::size_t column, std::size_t width) { out.append(columns[column] - width, ' '); };
   for (const auto& cells : {kHeaderCells, kRuleCells}) {
@@ -115,7 +111,7 @@ bool laidOutDirectly(std::span<const Row> rows, std::string_view current, const 
     out.append(daysText(row.days, number));
     out.append(reset);
     out += '\n';
-    if (out.size() >= kBlockSize) {
+    if (out.size() >= kTableBlockSize) {
       if (!sink(out)) return false;
       out.clear();
     }
@@ -126,13 +122,17 @@ bool laidOutDirectly(std::span<const Row> rows, std::string_view current, const 
 // Gives the rows to the table writer as text, which handles any field.
 bool laidOutByWriter(std::span<const Row> rows, std::string_view current, const TableSink& sink) {
   TableWriter table;
-  std::size_t estimate = kHeader.size() + kRule.size();
+  std::size_t estimate = 128;  // the header and rule lines
   for (const Row& row : rows) {
     estimate += row.record->Name.size() + row.record->RelativeDate.size() + row.record->Author.size() + 32;
   }
   table.reserve(estimate);
-  table.write(kHeader);
-  table.write(kRule);
+  for (const auto& cells : {kHeaderCells, kRuleCells}) {
+    for (std::size_t i = 0; i < 4; ++i) {
+      table.write(cells[i]);
+      table.write(i < 3 ? "\t" : "\n");
+    }
+  }
   for (const Row& row : rows) {
     const BranchInfo& record = *row.record;
     const std::string_view color = colorFor(row.days);

@@ -11,9 +11,6 @@ namespace stalewood {
 
 namespace {
 
-constexpr std::size_t kPadding = 3;
-constexpr std::size_t kBlockSize = 1 << 16;
-
 bool endsCell(char c) { return c == '\t' || c == '\v' || c == '\n' || c == '\f'; }
 bool endsLine(char c) { return c == '\n' || c == '\f'; }
 
@@ -101,7 +98,7 @@ class Layout {
       }
       while (open.size() < columns) open.push_back({line, 0});
       for (std::size_t column = 0; column < columns; ++column) {
-        const Width padded = static_cast<Width>(cells_[lineStarts_[line] + column].text + kPadding);
+        const Width padded = static_cast<Width>(cells_[lineStarts_[line] + column].text + kTablePadding);
         open[column].width = std::max(open[column].width, padded);
       }
     }
@@ -121,7 +118,7 @@ class Layout {
       // pos - 1 holds the byte that ended the line's last cell, or lies
       // past the end of the text when nothing ended it.
       if (pos - 1 < text_.size() && endsLine(text_[pos - 1])) out_ += '\n';
-      if (out_.size() >= kBlockSize) {
+      if (out_.size() >= kTableBlockSize) {
         if (!sink_(out_)) return false;
         out_.clear();
       }
@@ -139,7 +136,7 @@ class Layout {
 template <typename Width>
 bool layoutAll(std::string_view text, const TableSink& sink) {
   std::string out;
-  out.reserve(kBlockSize + 4096);
+  out.reserve(kTableBlockSize + 4096);
   Layout<Width> layout(text, out, sink);
   std::size_t pos = 0;
   while (pos < text.size()) {
@@ -160,7 +157,7 @@ bool TableWriter::flush(const TableSink& sink) {
   std::string text;
   text.swap(held_);
   // Widths never exceed the number of bytes, plus the padding.
-  if (text.size() < std::numeric_limits<std::uint32_t>::max() - kPadding) {
+  if (text.size() < std::numeric_limits<std::uint32_t>::max() - kTablePadding) {
     return layoutAll<std::uint32_t>(text, sink);
   }
   return layoutAll<std::uint64_t>(text, sink);

@@ -6,6 +6,11 @@
 
 namespace stalewood {
 
+// Spaces after the widest cell of a column.
+inline constexpr std::size_t kTablePadding = 3;
+// Laid-out output goes to the sink in blocks of about this many bytes.
+inline constexpr std::size_t kTableBlockSize = 1 << 16;
+
 // Receives laid-out output in large blocks; gives false to stop the output.
 using TableSink = std::function<bool(std::string_view)>;
 
