@@ -13,7 +13,6 @@
 #include <string_view>
 #include <vector>
 
-#include "main/options.h"
 #include "report/days.h"
 #include "report/report.h"
 #include "report/table.h"
@@ -156,7 +155,7 @@ void BM_RenderReport(benchmark::State& state) {
   for (auto _ : state) {
     out.clear();
     const std::vector<stalewood::BranchInfo> records = stalewood::parseBranchListing(text);
-    stalewood::renderReport(records, "main", stalewood::Options{}, now, [&out](std::string_view block) {
+    stalewood::renderReport(records, "main", stalewood::ReportSettings{}, now, [&out](std::string_view block) {
       out.append(block);
       return true;
     });
@@ -179,7 +178,7 @@ void BM_ReportToDevNull(benchmark::State& state) {
   const stalewood::Instant now = benchNow();
   for (auto _ : state) {
     const std::vector<stalewood::BranchInfo> records = stalewood::parseBranchListing(text);
-    stalewood::renderReport(records, "main", stalewood::Options{}, now,
+    stalewood::renderReport(records, "main", stalewood::ReportSettings{}, now,
                             [devNull](std::string_view block) { return stalewood::writeAll(devNull, block); });
   }
   ::close(devNull);

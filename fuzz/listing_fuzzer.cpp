@@ -141,8 +141,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
   // The report, against 2024-03-11 07:00:00 UTC.
   const Instant now{1710140400, 0};
-  Options options;
-  options.includeRemote = settings & 1;
+  ReportSettings options;
+  options.allRefs = settings & 1;
   constexpr std::int64_t kStale[] = {0, -1, 30, 90, 1, 0, 31, 106750};
   options.staleDays = kStale[settings >> 1 & 7];
   std::string_view current;
@@ -170,7 +170,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   std::string tableText;
   for (const auto& row : rows) tableText += row[0] + "\t" + row[1] + "\t" + row[2] + "\t" + row[3] + "\n";
   std::string closing = "\n* = current branch\n";
-  if (options.includeRemote) closing += "Showing local and remote branches\n";
+  if (options.allRefs) closing += "Showing local and remote branches\n";
   FUZZ_CHECK(out == fuzzref::layout(tableText) + closing);
 
   if (!plain) return 0;

@@ -54,7 +54,7 @@ int runTool(std::span<const std::string_view> argv) {
   }
 
   const std::string current = currentBranch(dir);
-  printReport(listing.records, current, options);
+  printReport(listing.records, current, ReportSettings{options.staleDays, options.includeRemote});
   return 0;
 }
 

@@ -150,13 +150,13 @@ bool laidOutByWriter(std::span<const Row> rows, std::string_view current, const 
 
 }  // namespace
 
-void renderReport(std::span<const BranchInfo> records, std::string_view current, const Options& options,
+void renderReport(std::span<const BranchInfo> records, std::string_view current, const ReportSettings& settings,
                   Instant now, const TableSink& sink) {
   std::vector<Row> rows;
   rows.reserve(records.size());
   for (const BranchInfo& record : records) {
     const std::int64_t days = parseDaysStale(record.ISODate, now);
-    if (options.staleDays > 0 && days <= options.staleDays) continue;
+    if (settings.staleDays > 0 && days <= settings.staleDays) continue;
     rows.push_back({&record, days, {}});
   }
   // Nearly every listing takes the direct way; a field with a tab, newline,
@@ -168,12 +168,12 @@ void renderReport(std::span<const BranchInfo> records, std::string_view current,
     (void)laidOutByWriter(rows, current, sink);
   }
   (void)sink(kLegend);
-  if (options.includeRemote) (void)sink(kRemoteNote);
+  if (settings.allRefs) (void)sink(kRemoteNote);
 }
 
-void printReport(std::span<const BranchInfo> records, std::string_view current, const Options& options) {
+void printReport(std::span<const BranchInfo> records, std::string_view current, const ReportSettings& settings) {
   const Instant now = instantFromClock(std::chrono::system_clock::now());
-  renderReport(records, current, options, now, [](std::string_view block) { return writeAll(1, block); });
+  renderReport(records, current, settings, now, [](std::string_view block) { return writeAll(1, block); });
 }
 
 }  // namespace stalewood

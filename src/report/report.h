@@ -1,23 +1,33 @@
 #pragma once
 
+#include <cstdint>
 #include <span>
 #include <string_view>
 
-#include "main/options.h"
 #include "report/days.h"
 #include "report/table.h"
 #include "repo/listing.h"
 
 namespace stalewood {
 
+// What the report is asked to show.
+struct ReportSettings {
+  // Only branches more than this many days stale are shown; 0 or less
+  // shows every branch.
+  std::int64_t staleDays = 0;
+  // Every ref under refs/ was listed, not only local branches: the report
+  // ends with a note saying so.
+  bool allRefs = false;
+};
+
 // Writes the age report to standard output: one clock reading, the table
 // of the branches older than `staleDays` (all of them when it is 0 or
-// less), the legend and, with `includeRemote`, the closing note.
-void printReport(std::span<const BranchInfo> records, std::string_view current, const Options& options);
+// less), the legend and, with `allRefs`, the closing note.
+void printReport(std::span<const BranchInfo> records, std::string_view current, const ReportSettings& settings);
 
 // The same report against a given `now`, handed to `sink`: the table, then
 // the closing lines even when the table output failed.
-void renderReport(std::span<const BranchInfo> records, std::string_view current, const Options& options,
+void renderReport(std::span<const BranchInfo> records, std::string_view current, const ReportSettings& settings,
                   Instant now, const TableSink& sink);
 
 }  // namespace stalewood

@@ -23,9 +23,9 @@ std::string daysAgo(std::int64_t days) {
   return text;
 }
 
-std::string render(const std::vector<BranchInfo>& records, std::string_view current, Options options = {}) {
+std::string render(const std::vector<BranchInfo>& records, std::string_view current, ReportSettings settings = {}) {
   std::string out;
-  renderReport(records, current, options, kNow, [&](std::string_view block) {
+  renderReport(records, current, settings, kNow, [&](std::string_view block) {
     out.append(block);
     return true;
   });
@@ -49,7 +49,7 @@ TEST(Report, WorkedExample) {
   EXPECT_EQ(render(records, "main"), expected);
 
   // Hidden rows widen nothing: the widest cells are elsewhere.
-  Options stale;
+  ReportSettings stale;
   stale.staleDays = 30;
   EXPECT_EQ(render(records, "main", stale),
             "Branch                Last Commit    Author      Days Stale\n"
@@ -88,9 +88,9 @@ TEST(Report, FilterMarkerAndClosingNote) {
       {"x", "r", "bad", "a"},
   };
   // Everything hidden: header, rule and legend with the narrowest widths.
-  Options hideAll;
+  ReportSettings hideAll;
   hideAll.staleDays = 1000;
-  hideAll.includeRemote = true;
+  hideAll.allRefs = true;
   EXPECT_EQ(render(records, "main", hideAll),
             "Branch   Last Commit   Author   Days Stale\n"
             "------   -----------   ------   ----------\n"
@@ -98,7 +98,7 @@ TEST(Report, FilterMarkerAndClosingNote) {
 
   // Negative and zero filters show every row; an unreadable date shows "<1".
   for (std::int64_t filter : {0, -5}) {
-    Options options;
+    ReportSettings options;
     options.staleDays = filter;
     const std::string out = render(records, "main", options);
     EXPECT_NE(out.find("*main"), std::string::npos);
@@ -109,7 +109,7 @@ TEST(Report, FilterMarkerAndClosingNote) {
   }
 
   // The filter keeps only rows older than N days; the marker needs the exact bytes.
-  Options older;
+  ReportSettings older;
   older.staleDays = 2;
   const std::string out = render(records, "main ", older);
   EXPECT_NE(out.find("\033[33m origin/main\033[0m"), std::string::npos);
@@ -185,7 +185,7 @@ TEST(Report, DirectLayoutMatchesTheTableWriter) {
     std::vector<BranchInfo> records;
     for (int i = 0; i < count; ++i) records.push_back({texts[4 * i], texts[4 * i + 1], texts[4 * i + 2], texts[4 * i + 3]});
     const std::string current = random() % 2 ? texts[0] : "main";
-    Options options;
+    ReportSettings options;
     options.staleDays = static_cast<std::int64_t>(random() % 3) * 20 - 10;
 
     std::string table = "Branch\tLast Commit\tAuthor\tDays Stale\n------\t-----------\t------\t----------\n";
