@@ -179,7 +179,7 @@ void BM_ReportToDevNull(benchmark::State& state) {
   for (auto _ : state) {
     const std::vector<stalewood::BranchInfo> records = stalewood::parseBranchListing(text);
     stalewood::renderReport(records, "main", stalewood::ReportSettings{}, now,
-                            [devNull](std::string_view block) { return stalewood::writeAll(devNull, block); });
+                            [devNull](std::string_view block) { return stalewood::writeAll(devNull, block) == 0; });
   }
   ::close(devNull);
   state.SetItemsProcessed(state.iterations() * kRecords);

@@ -3,9 +3,10 @@
 // is the output of for-each-ref.
 //
 // Records: each field is a view into one line of the input, none holds a
-// newline, the name never holds "HEAD", and the four fields joined by "|"
-// give the line back; the records are exactly those of a reference parse
-// with its own trimming.
+// newline, the name is never "HEAD" nor ends in "/HEAD", a name holds "|"
+// only beside a readable committer date, and the four fields joined by
+// "|" give the line back; the records are exactly those of a reference
+// parse with its own trimming.
 //
 // Report, rendered with a fixed now: it equals the reference layout of the
 // expected rows followed by the closing lines; and when no field holds a
@@ -23,6 +24,7 @@
 #include "repo/listing.h"
 #include "report/days.h"
 #include "report/report.h"
+#include "text/date.h"
 
 using namespace stalewood;
 
@@ -62,18 +64,25 @@ std::vector<BranchInfo> referenceParse(std::string_view listing) {
   while (true) {
     const std::size_t newline = text.find('\n', start);
     const std::string_view line = text.substr(start, newline == std::string_view::npos ? text.npos : newline - start);
-    std::string_view pieces[4];
-    std::size_t count = 0, from = 0;
-    for (; count < 3; ++count) {
-      const std::size_t bar = line.find('|', from);
-      if (bar == std::string_view::npos) break;
-      pieces[count] = line.substr(from, bar - from);
-      from = bar + 1;
+    // Every piece between the '|'; the name takes pieces 0 to k for the
+    // smallest k whose piece k + 2 is a date, or k = 0.
+    std::vector<std::size_t> bars;
+    for (std::size_t bar = line.find('|'); bar != std::string_view::npos; bar = line.find('|', bar + 1)) {
+      bars.push_back(bar);
     }
-    if (count == 3) {
-      pieces[3] = line.substr(from);
-      if (pieces[0].find("HEAD") == std::string_view::npos) {
-        records.push_back({pieces[0], pieces[1], pieces[2], pieces[3]});
+    if (bars.size() >= 3) {
+      std::size_t k = 0;
+      for (std::size_t j = 0; j + 2 < bars.size(); ++j) {
+        if (readCommitDate(line.substr(bars[j + 1] + 1, bars[j + 2] - bars[j + 1] - 1))) {
+          k = j;
+          break;
+        }
+      }
+      const std::string_view name = line.substr(0, bars[k]);
+      const bool symbolic = name == "HEAD" || (name.size() >= 5 && name.substr(name.size() - 5) == "/HEAD");
+      if (!symbolic) {
+        records.push_back({name, line.substr(bars[k] + 1, bars[k + 1] - bars[k] - 1),
+                           line.substr(bars[k + 1] + 1, bars[k + 2] - bars[k + 1] - 1), line.substr(bars[k + 2] + 1)});
       }
     }
     if (newline == std::string_view::npos) break;
@@ -114,10 +123,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         ++cursor;
       }
     }
-    FUZZ_CHECK(record.Name.find('|') == std::string_view::npos);
+    FUZZ_CHECK(record.Name.find('|') == std::string_view::npos || readCommitDate(record.ISODate));
     FUZZ_CHECK(record.RelativeDate.find('|') == std::string_view::npos);
     FUZZ_CHECK(record.ISODate.find('|') == std::string_view::npos);
-    FUZZ_CHECK(record.Name.find("HEAD") == std::string_view::npos);
+    FUZZ_CHECK(record.Name != "HEAD" && !record.Name.ends_with("/HEAD"));
     // Joined with "|" the fields give the line, but for the white space
     // that trimming the whole listing took from its first and last line.
     const std::string joined = std::string(record.Name) + "|" + std::string(record.RelativeDate) + "|" +

@@ -95,9 +95,13 @@ TEST_F(Faults, ClosedStandardDescriptorsAreNeverMistakenForPipes) {
   for (int closed : {0, 1, 2}) {
     shell("rm -rf '" + control + "/calls' '" + control + "/count'");
     const Outcome outcome = run({.args = {}, .env = env(), .cwd = work, .closeFds = {closed}});
-    EXPECT_EQ(outcome.exitStatus, 0) << closed;
     EXPECT_EQ(outcome.signal, 0) << closed;
-    if (closed != 1) {
+    if (closed == 1) {
+      // The report cannot be written, and the run says so.
+      EXPECT_EQ(outcome.exitStatus, 1);
+      EXPECT_EQ(outcome.err, "Error writing standard output: bad file descriptor\n");
+    } else {
+      EXPECT_EQ(outcome.exitStatus, 0) << closed;
       EXPECT_NE(outcome.out.find(" main"), std::string::npos) << closed;
     }
     const std::vector<Call> seen = calls();
@@ -112,14 +116,32 @@ TEST_F(Faults, ClosedStandardDescriptorsAreNeverMistakenForPipes) {
   }
 }
 
-TEST_F(Faults, FullDiskOnStandardOutputEndsNormally) {
+TEST_F(Faults, FullDiskOnStandardOutputIsAnError) {
+  const std::string failed = "Error writing standard output: no space left on device\n";
+  for (const auto& [args, list] : std::vector<std::pair<std::vector<std::string>, std::string>>{
+           {{}, listing(5000)}, {{"-a"}, "main|r|d|a\n"}, {{}, ""}, {{"-V"}, ""}}) {
+    answer("list", "out", list);
+    const Outcome outcome = run({.args = args, .env = env(), .cwd = work, .stdoutPath = "/dev/full"});
+    EXPECT_EQ(outcome.exitStatus, 1) << testing::PrintToString(args) << list.size();
+    EXPECT_EQ(outcome.err, failed) << testing::PrintToString(args) << list.size();
+  }
+}
+
+// A write that fails part way through the report, here at a file-size
+// limit: what was written stays a prefix of the report, and the run ends
+// with the error instead of the usual status.
+TEST_F(Faults, OutputCutShortByAFileSizeLimit) {
   answer("list", "out", listing(5000));
-  const Outcome outcome = run({.args = {}, .env = env(), .cwd = work, .stdoutPath = "/dev/full"});
-  EXPECT_EQ(outcome.exitStatus, 0);
-  EXPECT_EQ(outcome.err, "");
-  // "No branches found." meets the same fate.
-  answer("list", "out", "");
-  EXPECT_EQ(run({.args = {}, .env = env(), .cwd = work, .stdoutPath = "/dev/full"}).exitStatus, 0);
+  const Outcome whole = runTool({});
+  ASSERT_EQ(whole.exitStatus, 0);
+  writeFile(root + "/limited.sh", "trap '' XFSZ\nulimit -f 8\ncd '" + work + "' && env -i PATH='" + bin +
+                                      "' FAKE_GIT_DIR='" + control + "' '" + STALEWOOD_BINARY + "' >'" + root +
+                                      "/out' 2>'" + root + "/err'\necho $?\n");
+  EXPECT_EQ(shell("bash '" + root + "/limited.sh'"), "1\n");
+  EXPECT_EQ(readFile(root + "/err"), "Error writing standard output: file too large\n");
+  const std::string out = readFile(root + "/out");
+  EXPECT_EQ(out.size(), 8192u);
+  EXPECT_TRUE(whole.out.starts_with(out));
 }
 
 TEST_F(Faults, ReaderClosingThePipeEndsTheToolBySigpipe) {

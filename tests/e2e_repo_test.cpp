@@ -27,10 +27,12 @@ class RealRepo : public testing::Test {
                              command + " >/dev/null 2>&1 && echo ok";
     ASSERT_EQ(shell(full), "ok\n") << command;
   }
-  // A commit on the current branch, `days` days and 12 hours old.
-  void commitAged(const std::string& dir, int days) {
+  // A commit on the current branch, `days` days and 12 hours old, by the
+  // given author or the usual one.
+  void commitAged(const std::string& dir, int days, const std::string& author = "Zo\xC3\xAB Q") {
     const long when = static_cast<long>(std::time(nullptr)) - days * 86400L - 12 * 3600L;
-    git(dir, "GIT_COMMITTER_DATE='@" + std::to_string(when) + " +0300' git commit -q --allow-empty -m c");
+    git(dir, "GIT_AUTHOR_NAME='" + author + "' GIT_COMMITTER_DATE='@" + std::to_string(when) +
+                 " +0300' git commit -q --allow-empty -m c");
   }
   Outcome tool(const std::vector<std::string>& args, const std::string& cwd) {
     return run({.args = args, .env = env(), .cwd = cwd});
@@ -82,7 +84,7 @@ TEST_F(RealRepo, ReportsEachBranchWithItsAge) {
     ASSERT_NE(main, std::string::npos) << out;
     ASSERT_NE(middle, std::string::npos) << out;
     ASSERT_NE(today, std::string::npos) << out;
-    EXPECT_EQ(out.find("HEADless"), std::string::npos) << "names holding HEAD are skipped";
+    EXPECT_NE(out.find("\033[33m HEADless\033[0m"), std::string::npos) << "a name holding HEAD is a branch";
     EXPECT_LT(ancient, main);  // git's order: by ref name
     EXPECT_LT(main, middle);
     EXPECT_LT(middle, today);
@@ -102,6 +104,40 @@ TEST_F(RealRepo, ReportsEachBranchWithItsAge) {
   // A detached HEAD marks nothing.
   git(repo, "git checkout -q --detach main");
   EXPECT_EQ(tool({}, repo).out.find('*'), tool({}, repo).out.find("* = current branch"));
+}
+
+// The line of `out` that holds `needle`, without its newline.
+std::string lineWith(const std::string& out, const std::string& needle) {
+  const std::size_t at = out.find(needle);
+  if (at == std::string::npos) return "";
+  const std::size_t start = out.rfind('\n', at) + 1;  // npos + 1 is 0
+  return out.substr(start, out.find('\n', at) - start);
+}
+
+TEST_F(RealRepo, NamesWithBarsAndHeadAreListedWhole) {
+  const std::string repo = root + "/repo";
+  ASSERT_EQ(mkdir(repo.c_str(), 0755), 0);
+  git(repo, "git init -q -b main");
+  commitAged(repo, 100);
+  git(repo, "git branch fix/HEAD-detach && git branch HEADLINES && git update-ref refs/remotes/origin/main main && "
+            "git symbolic-ref refs/remotes/origin/HEAD refs/remotes/origin/main");
+  git(repo, "git checkout -q -b 'weird|name'");
+  commitAged(repo, 100, "Ann | Bob");
+  git(repo, "git checkout -q main");
+
+  const Outcome outcome = tool({"-a", "-s", "30"}, repo);
+  ASSERT_EQ(outcome.exitStatus, 0) << outcome.err;
+  const std::string& out = outcome.out;
+  const std::string weird = lineWith(out, "weird|name");
+  EXPECT_TRUE(weird.starts_with("\033[31m weird|name\033[0m   ")) << out;
+  EXPECT_NE(weird.find("   3 months ago   "), std::string::npos) << out;
+  EXPECT_NE(weird.find("   Ann | Bob   "), std::string::npos) << out;
+  EXPECT_TRUE(weird.ends_with("   \033[31m100\033[0m")) << out;
+  for (const std::string name : {"fix/HEAD-detach", "HEADLINES", "origin/main"}) {
+    EXPECT_TRUE(lineWith(out, " " + name + "\033[0m").starts_with("\033[31m " + name + "\033[0m   ")) << name << out;
+  }
+  EXPECT_TRUE(lineWith(out, "*main").starts_with("\033[31m*main\033[0m   ")) << out;
+  EXPECT_EQ(out.find("origin/HEAD"), std::string::npos) << out;
 }
 
 }  // namespace

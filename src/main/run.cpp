@@ -2,6 +2,7 @@
 
 #include "main/options.h"
 #include "main/usage.h"
+#include "repo/errors.h"
 #include "repo/git.h"
 #include "report/report.h"
 #include "text/output.h"
@@ -12,6 +13,19 @@ namespace {
 
 constexpr int kStdout = 1;
 constexpr int kStderr = 2;
+
+// Ends a run whose output could not be written: a full disk or a closed
+// standard output must not pass for success. Gives the exit status.
+int outputFailed(int error) {
+  writeAll(kStderr, "Error writing standard output: " + errnoReason(error) + "\n");
+  return 1;
+}
+
+// The exit status after writing `text` to standard output.
+int writeOutput(std::string_view text) {
+  const int error = writeAll(kStdout, text);
+  return error == 0 ? 0 : outputFailed(error);
+}
 
 }  // namespace
 
@@ -33,8 +47,7 @@ int runTool(std::span<const std::string_view> argv) {
   const Options& options = parsed.options;
 
   if (options.showVersion) {
-    writeAll(kStdout, versionScreen());
-    return 0;
+    return writeOutput(versionScreen());
   }
 
   const std::string_view dir = options.repoPath.empty() ? std::string_view(".") : options.repoPath;
@@ -49,13 +62,12 @@ int runTool(std::span<const std::string_view> argv) {
     return 1;
   }
   if (listing.records.empty()) {
-    writeAll(kStdout, "No branches found.\n");
-    return 0;
+    return writeOutput("No branches found.\n");
   }
 
   const std::string current = currentBranch(dir);
-  printReport(listing.records, current, ReportSettings{options.staleDays, options.includeRemote});
-  return 0;
+  const int error = printReport(listing.records, current, ReportSettings{options.staleDays, options.includeRemote});
+  return error == 0 ? 0 : outputFailed(error);
 }
 
 }  // namespace stalewood

@@ -19,9 +19,11 @@ inline constexpr std::string_view kListingFormat =
     "--format=%(refname:short)|%(committerdate:relative)|%(committerdate:iso8601)|%(authorname)";
 
 // Cuts a listing into records, in order. The whole text is trimmed once,
-// then cut at "\n"; empty lines, lines with fewer than three "|" and lines
-// whose name holds "HEAD" are skipped. The fourth field keeps any further
-// "|". Never fails.
+// then cut at "\n"; empty lines and lines with fewer than three "|" are
+// skipped, and so are symbolic refs: a name that is "HEAD" or ends in
+// "/HEAD". In a line with more than three "|" the name keeps as many of
+// them as it takes for the third field to read as a committer date, and
+// the author keeps the rest. Never fails.
 std::vector<BranchInfo> parseBranchListing(std::string_view listing);
 
 }  // namespace stalewood

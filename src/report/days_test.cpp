@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -90,6 +91,22 @@ TEST(ParseDaysStale, UnreadableTextsCountZero) {
            "2 days ago", std::string("2024-01-15 10:00:00\0", 20), "\xFF\xFF\xFF",
        }) {
     EXPECT_EQ(parseDaysStale(date, now), 0) << testing::PrintToString(date);
+  }
+}
+
+// The last day of every month is read and the day after it is not, in
+// leap years and others, century years included.
+TEST(ParseDaysStale, EveryMonthHasItsLength) {
+  const Instant now = utc(2102, 1, 1);
+  for (const auto& [year, february] : {std::pair{2023, 28}, {2024, 29}, {2000, 29}, {1900, 28}, {2100, 28}}) {
+    const int lengths[12] = {31, february, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+    for (int month = 1; month <= 12; ++month) {
+      char last[32], after[32];
+      std::snprintf(last, sizeof last, "%04d-%02d-%02d 12:00:00 +0000", year, month, lengths[month - 1]);
+      std::snprintf(after, sizeof after, "%04d-%02d-%02d 12:00:00", year, month, lengths[month - 1] + 1);
+      EXPECT_GT(parseDaysStale(last, now), 0) << last;
+      EXPECT_EQ(parseDaysStale(after, now), 0) << after;
+    }
   }
 }
 

@@ -150,7 +150,7 @@ bool laidOutByWriter(std::span<const Row> rows, std::string_view current, const 
 
 }  // namespace
 
-void renderReport(std::span<const BranchInfo> records, std::string_view current, const ReportSettings& settings,
+bool renderReport(std::span<const BranchInfo> records, std::string_view current, const ReportSettings& settings,
                   Instant now, const TableSink& sink) {
   std::vector<Row> rows;
   rows.reserve(records.size());
@@ -160,20 +160,21 @@ void renderReport(std::span<const BranchInfo> records, std::string_view current,
     rows.push_back({&record, days, {}});
   }
   // Nearly every listing takes the direct way; a field with a tab, newline,
-  // vertical tab or form feed in it goes through the table writer. A failed
-  // table write is not reported; the closing lines still go out.
-  if (measureRows(rows, current)) {
-    (void)laidOutDirectly(rows, current, sink);
-  } else {
-    (void)laidOutByWriter(rows, current, sink);
-  }
-  (void)sink(kLegend);
-  if (settings.allRefs) (void)sink(kRemoteNote);
+  // vertical tab or form feed in it goes through the table writer.
+  const bool tableWritten =
+      measureRows(rows, current) ? laidOutDirectly(rows, current, sink) : laidOutByWriter(rows, current, sink);
+  if (!tableWritten || !sink(kLegend)) return false;
+  return !settings.allRefs || sink(kRemoteNote);
 }
 
-void printReport(std::span<const BranchInfo> records, std::string_view current, const ReportSettings& settings) {
+int printReport(std::span<const BranchInfo> records, std::string_view current, const ReportSettings& settings) {
   const Instant now = instantFromClock(std::chrono::system_clock::now());
-  renderReport(records, current, settings, now, [](std::string_view block) { return writeAll(1, block); });
+  int error = 0;
+  renderReport(records, current, settings, now, [&error](std::string_view block) {
+    error = writeAll(1, block);
+    return error == 0;
+  });
+  return error;
 }
 
 }  // namespace stalewood

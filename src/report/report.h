@@ -22,12 +22,13 @@ struct ReportSettings {
 
 // Writes the age report to standard output: one clock reading, the table
 // of the branches older than `staleDays` (all of them when it is 0 or
-// less), the legend and, with `allRefs`, the closing note.
-void printReport(std::span<const BranchInfo> records, std::string_view current, const ReportSettings& settings);
+// less), the legend and, with `allRefs`, the closing note. Gives 0, or the
+// error number of the write that failed; nothing is written after it.
+int printReport(std::span<const BranchInfo> records, std::string_view current, const ReportSettings& settings);
 
-// The same report against a given `now`, handed to `sink`: the table, then
-// the closing lines even when the table output failed.
-void renderReport(std::span<const BranchInfo> records, std::string_view current, const ReportSettings& settings,
+// The same report against a given `now`, handed to `sink` in blocks. Gives
+// false when the sink refused a block; nothing more is handed to it then.
+bool renderReport(std::span<const BranchInfo> records, std::string_view current, const ReportSettings& settings,
                   Instant now, const TableSink& sink);
 
 }  // namespace stalewood

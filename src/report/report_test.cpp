@@ -203,5 +203,36 @@ TEST(Report, DirectLayoutMatchesTheTableWriter) {
   }
 }
 
+// Once a block is refused, the report hands out nothing more: no further
+// rows, no legend, no closing note.
+TEST(Report, NothingFollowsARefusedBlock) {
+  std::vector<BranchInfo> plain;
+  for (int i = 0; i < 4000; ++i) plain.push_back({"a-branch-with-a-long-name", "3 days ago", "", "Someone"});
+  std::vector<BranchInfo> withTab = plain;
+  withTab[0].Author = "Some\tone";  // laid out by the table writer
+  for (const auto* records : {&plain, &withTab}) {
+    const std::string whole = render(*records, "", {.staleDays = 0, .allRefs = true});
+    for (std::size_t refuse = 0;; ++refuse) {
+      std::size_t blocks = 0;
+      std::string out;
+      const bool written = renderReport(*records, "", {.staleDays = 0, .allRefs = true}, kNow,
+                                        [&](std::string_view block) {
+                                          if (blocks++ == refuse) return false;
+                                          out.append(block);
+                                          return true;
+                                        });
+      if (blocks <= refuse) {
+        EXPECT_TRUE(written);
+        EXPECT_EQ(out, whole);
+        EXPECT_GT(refuse, 2u) << "the table takes several blocks";
+        break;
+      }
+      EXPECT_FALSE(written) << refuse;
+      EXPECT_EQ(blocks, refuse + 1) << "a block was handed out after the refusal";
+      EXPECT_TRUE(whole.starts_with(out)) << refuse;
+    }
+  }
+}
+
 }  // namespace
 }  // namespace stalewood

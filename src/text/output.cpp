@@ -17,22 +17,23 @@ void restoreBrokenPipeSignal() {
   sigprocmask(SIG_UNBLOCK, &pipeOnly, nullptr);
 }
 
-bool writeAll(int fd, std::string_view data) {
+int writeAll(int fd, std::string_view data) {
   while (!data.empty()) {
     const ssize_t written = ::write(fd, data.data(), data.size());
     if (written < 0) {
-      if (errno == EINTR) continue;
-      if (errno == EPIPE) {
+      const int error = errno;
+      if (error == EINTR) continue;
+      if (error == EPIPE) {
         // The signal normally arrived with the write; this covers a
         // disposition changed behind our back.
         restoreBrokenPipeSignal();
         raise(SIGPIPE);
       }
-      return false;
+      return error;
     }
     data.remove_prefix(static_cast<std::size_t>(written));
   }
-  return true;
+  return 0;
 }
 
 }  // namespace stalewood

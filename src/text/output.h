@@ -10,8 +10,9 @@ namespace stalewood {
 void restoreBrokenPipeSignal();
 
 // Writes all of `data` to `fd`, going on after short writes and
-// interrupted calls. Gives false when a write fails; the caller may ignore
-// it. A broken pipe never returns: the process ends with SIGPIPE.
-bool writeAll(int fd, std::string_view data);
+// interrupted calls. Gives 0, or the error number of the write that
+// failed; the caller may ignore it. A broken pipe never returns: the
+// process ends with SIGPIPE.
+int writeAll(int fd, std::string_view data);
 
 }  // namespace stalewood

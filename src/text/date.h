@@ -1,0 +1,27 @@
+#pragma once
+
+#include <chrono>
+#include <cstdint>
+#include <optional>
+#include <string_view>
+
+namespace stalewood {
+
+// A point on the UTC time line: whole seconds since 1970-01-01 00:00:00
+// UTC (negative before it) and nanoseconds within that second, 0 to
+// 999999999. Covers the years 0000 to 9999 and every clock reading.
+struct Instant {
+  std::int64_t seconds = 0;
+  std::int32_t nanos = 0;
+};
+
+Instant instantFromClock(std::chrono::system_clock::time_point time);
+
+// Reads a committer date as Git's ISO-like format writes it,
+// "YYYY-MM-DD H:MM:SS[.fraction] +HHMM", or, failing that, the same without
+// the offset, which is then read as UTC. Runs of spaces separate the date,
+// the time and the offset; nothing may stand before or after. Gives the
+// instant it names, or nothing when the text fits neither form.
+std::optional<Instant> readCommitDate(std::string_view text);
+
+}  // namespace stalewood
