@@ -79,7 +79,9 @@ TEST(Utf8, LeadAndSecondByteBoundsHoldForDecodeCountAndQuote) {
       const std::size_t pos = text.size() - c.text.size();
       char32_t codePoint = 0;
       EXPECT_EQ(decodeUtf8(text, pos, codePoint), c.length);
-      if (c.length != 0) EXPECT_EQ(codePoint, c.codePoint);
+      if (c.length != 0) {
+        EXPECT_EQ(codePoint, c.codePoint);
+      }
     }
     EXPECT_EQ(countCharacters(c.text + "a"), (c.length == 0 ? c.text.size() : 1) + 1);
     EXPECT_EQ(quoteValue(c.text), c.shown);
