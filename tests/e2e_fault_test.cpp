@@ -49,14 +49,19 @@ TEST_F(Faults, CoreDumpIsNamedWhereTheMachineWritesOne) {
 TEST_F(Faults, FloodOfStandardErrorNeitherStallsNorGrowsMemory) {
   answer("list", "out", listing(200));
   const Outcome quiet = runTool({});
-  // The fake git itself becomes the writer, so a pipe closed too early
-  // kills the child and fails the listing.
-  answer("list", "sh", "cat \"$FAKE_GIT_DIR/list.out\"\nexec head -c 67108864 /dev/zero >&2\n");
-  const Outcome loud = runTool({});
-  EXPECT_EQ(loud.exitStatus, 0);
-  EXPECT_EQ(loud.out, quiet.out);
-  EXPECT_EQ(loud.err, "");
-  EXPECT_LT(loud.maxRssKiB, quiet.maxRssKiB + 4096) << "only the head and tail of standard error are kept";
+  // The fake git itself is the writer, so a pipe closed too early kills
+  // the child and fails the listing: 64 MiB in large writes, then 24 MB in
+  // small ones, which the tool reads a few at a time.
+  for (const std::string& flood : std::vector<std::string>{
+           "exec head -c 67108864 /dev/zero >&2\n",
+           "i=0\nwhile [ $i -lt 24000 ]; do printf '%999s\\n' $i; i=$((i + 1)); done >&2\nexit 0\n"}) {
+    answer("list", "sh", "cat \"$FAKE_GIT_DIR/list.out\"\n" + flood);
+    const Outcome loud = runTool({});
+    EXPECT_EQ(loud.exitStatus, 0) << flood;
+    EXPECT_EQ(loud.out, quiet.out);
+    EXPECT_EQ(loud.err, "");
+    EXPECT_LT(loud.maxRssKiB, quiet.maxRssKiB + 4096) << "only the head and tail of standard error are kept";
+  }
 }
 
 TEST_F(Faults, HundredMegabyteListingIsCapturedWhole) {
@@ -164,7 +169,7 @@ TEST_F(Faults, SignalsDuringTheRunChangeNothing) {
   const Outcome calm = runTool({});
   ASSERT_EQ(calm.exitStatus, 0);
   // Slow children: the tool waits in waitpid for the check, in poll for the others.
-  for (const std::string& kind : {"check", "list", "head"}) answer(kind, "sh", "sleep 0.3\n");
+  for (const char* kind : {"check", "list", "head"}) answer(kind, "sh", "sleep 0.3\n");
   // Standard output is a FIFO read in small bites with pauses longer than
   // the gap between signals, so a write often starts into a full pipe and
   // is interrupted before it has written anything.

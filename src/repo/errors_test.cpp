@@ -25,6 +25,8 @@ TEST(Errors, ReasonsAreLowerCaseSystemMessages) {
       {EMFILE, "too many open files"},
       {73, "RFS specific error"},
       {116, "stale NFS file handle"},
+      {0, "errno 0"},
+      {-1, "errno -1"},
       {41, "errno 41"},
       {58, "errno 58"},
       {133, "errno 133"},

@@ -160,7 +160,8 @@ TEST(Report, MarkerGoesOnTheCurrentBranchByExactName) {
 }
 
 TEST(Report, ClosingNoteOnlyWhenEveryRefWasListed) {
-  const std::vector<BranchInfo> records = {{"main", "r", daysAgo(2), "a"}};
+  const std::string d2 = daysAgo(2);
+  const std::vector<BranchInfo> records = {{"main", "r", d2, "a"}};
   for (const bool allRefs : {false, true}) {
     // Everything hidden: header, rule and legend with the narrowest widths.
     ReportSettings hideAll;
