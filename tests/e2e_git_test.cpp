@@ -172,10 +172,11 @@ TEST_F(GitChild, GitNotFoundOrRelativeOnPath) {
   }
   EXPECT_EQ(run({.env = {}, .cwd = work}).exitStatus, 1);
 
-  // A git in the current directory, reached by an empty or "." element, is
-  // refused even though a usable one comes later, and is never run.
+  // A git in the current directory, reached by an empty element (first or
+  // in the middle) or a "." element, is refused even though a usable one
+  // comes later, and is never run.
   writeFile(work + "/git", readFile(FAKE_GIT_SCRIPT), 0755);
-  for (const std::string& path : std::vector<std::string>{":" + bin, ".:" + bin, "./:" + bin}) {
+  for (const std::string& path : std::vector<std::string>{":" + bin, "/nonexistent::" + bin, ".:" + bin, "./:" + bin}) {
     const Outcome outcome = run({.env = {"PATH=" + path, "FAKE_GIT_DIR=" + control}, .cwd = work});
     EXPECT_EQ(outcome.exitStatus, 1);
     EXPECT_EQ(outcome.err, "Error: not a git repository (or path not found): .\n");
