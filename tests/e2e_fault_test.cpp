@@ -49,12 +49,11 @@ TEST_F(Faults, CoreDumpIsNamedWhereTheMachineWritesOne) {
 TEST_F(Faults, FloodOfStandardErrorNeitherStallsNorGrowsMemory) {
   answer("list", "out", listing(200));
   const Outcome quiet = runTool({});
-  // The fake git itself is the writer, so a pipe closed too early kills
-  // the child and fails the listing: 64 MiB in large writes, then 24 MB in
-  // small ones, which the tool reads a few at a time.
-  for (const std::string& flood : std::vector<std::string>{
-           "exec head -c 67108864 /dev/zero >&2\n",
-           "i=0\nwhile [ $i -lt 24000 ]; do printf '%999s\\n' $i; i=$((i + 1)); done >&2\nexit 0\n"}) {
+  // The child itself is the writer, so a pipe closed too early kills it
+  // and fails the listing: 64 MiB in large writes, then 24 MB in writes of
+  // 1000 bytes that the tool reads a page or less at a time.
+  for (const std::string& flood : std::vector<std::string>{"exec head -c 67108864 /dev/zero >&2\n",
+                                                           "exec '" TRICKLE_PROGRAM "' 24000 1000\n"}) {
     answer("list", "sh", "cat \"$FAKE_GIT_DIR/list.out\"\n" + flood);
     const Outcome loud = runTool({});
     EXPECT_EQ(loud.exitStatus, 0) << flood;
