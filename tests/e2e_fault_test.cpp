@@ -192,7 +192,9 @@ TEST_F(Faults, SignalsDuringTheRunChangeNothing) {
   int sent = 0;
   launch.whileRunning = [&](pid_t pid) {
     Handler handler;
-    while ((handler = sigusr1Handler(pid)) == Handler::Missing) std::this_thread::sleep_for(std::chrono::microseconds(200));
+    while ((handler = sigusr1Handler(pid)) == Handler::Missing) {
+      std::this_thread::sleep_for(std::chrono::microseconds(200));
+    }
     for (; handler == Handler::Installed; handler = sigusr1Handler(pid)) {
       if (kill(pid, SIGUSR1) == 0) ++sent;
       std::this_thread::sleep_for(std::chrono::milliseconds(1));

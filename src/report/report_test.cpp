@@ -136,18 +136,18 @@ TEST(Report, MarkerGoesOnTheCurrentBranchByExactName) {
       {"origin/main", "r", d40, "a"},
       {"x", "r", "bad", "a"},
   };
-  const std::string yellowMain = "\033[33m origin/main\033[0m   r             a        \033[33m40\033[0m";
-  const std::string yellowMarked = "\033[33m*origin/main\033[0m   r             a        \033[33m40\033[0m";
+  const std::string main = " main                   r             a        2";
+  const std::string markedMain = "*main                   r             a        2";
+  const std::string origin = "\033[33m origin/main\033[0m   r             a        \033[33m40\033[0m";
+  const std::string markedOrigin = "\033[33m*origin/main\033[0m   r             a        \033[33m40\033[0m";
+  const std::string x = " x                      r             a        <1";
+  const std::string markedX = "*x                      r             a        <1";
   const struct {
     std::string current;
     std::vector<std::string> rows;
   } cases[] = {
-      {"main", {"*main                   r             a        2", yellowMain, " x                      r             a        <1"}},
-      {"origin/main", {" main                   r             a        2", yellowMarked, " x                      r             a        <1"}},
-      {"x", {" main                   r             a        2", yellowMain, "*x                      r             a        <1"}},
-      {"main ", {" main                   r             a        2", yellowMain, " x                      r             a        <1"}},
-      {"mai", {" main                   r             a        2", yellowMain, " x                      r             a        <1"}},
-      {"", {" main                   r             a        2", yellowMain, " x                      r             a        <1"}},
+      {"main", {markedMain, origin, x}}, {"origin/main", {main, markedOrigin, x}}, {"x", {main, origin, markedX}},
+      {"main ", {main, origin, x}},      {"mai", {main, origin, x}},               {"", {main, origin, x}},
   };
   for (const auto& c : cases) EXPECT_EQ(rowsOf(render(records, c.current)), c.rows) << c.current;
 
@@ -155,7 +155,7 @@ TEST(Report, MarkerGoesOnTheCurrentBranchByExactName) {
   ReportSettings older;
   older.staleDays = 2;
   const std::string out = render(records, "main", older);
-  EXPECT_EQ(rowsOf(out), std::vector<std::string>{yellowMain});
+  EXPECT_EQ(rowsOf(out), std::vector<std::string>{origin});
   EXPECT_EQ(out.find('*'), out.find("* = current branch"));
 }
 
