@@ -18,6 +18,12 @@ using GitChild = Sandbox;
 TEST_F(GitChild, RunsTheThreeCommandsInTheTargetDirectory) {
   answer("list", "out", "main|2 days ago|bad date|Ann\nfeature|3 days ago|bad|Bob\n");
   answer("head", "out", "  main\n");
+  // Each command can read its standard input and write to its standard
+  // output and error, or it fails.
+  answer("check", "sh", "cat >/dev/null && printf '.git\\n' && printf 'warning: x\\n' >&2 || exit 7\n");
+  for (const char* kind : {"list", "head"}) {
+    answer(kind, "sh", "cat >/dev/null && printf 'warning: x\\n' >&2 || exit 7\n");
+  }
   const std::string target = work + "/sub dir";
   ASSERT_EQ(mkdir(target.c_str(), 0755), 0);
   const Outcome outcome = runTool({"-path", "sub dir/../sub dir/."});
