@@ -204,7 +204,8 @@ TEST_F(Faults, SignalsDuringTheRunChangeNothing) {
   reader.join();
   EXPECT_EQ(stormy.exitStatus, 0) << stormy.err;
   EXPECT_EQ(stormy.err, "");
-  EXPECT_EQ(out, calm.out);
+  EXPECT_EQ(out.size(), calm.out.size());
+  EXPECT_TRUE(out == calm.out) << "the output differs from the calm run's";
   EXPECT_GT(sent, 300) << "the storm lasts through the slow children";
   // Every git child was reaped by the tool: none was handed to us.
   EXPECT_EQ(waitpid(-1, nullptr, WNOHANG), -1);
