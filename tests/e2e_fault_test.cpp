@@ -3,6 +3,8 @@
 #include <chrono>
 #include <csignal>
 #include <fcntl.h>
+#include <sstream>
+#include <sys/stat.h>
 #include <sys/prctl.h>
 #include <sys/wait.h>
 #include <thread>
@@ -47,12 +49,18 @@ TEST_F(Faults, CoreDumpIsNamedWhereTheMachineWritesOne) {
 TEST_F(Faults, FloodOfStandardErrorNeitherStallsNorGrowsMemory) {
   answer("list", "out", listing(200));
   const Outcome quiet = runTool({});
-  answer("list", "sh", "head -c 67108864 /dev/zero | tr '\\0' x >&2\n");
-  const Outcome loud = runTool({});
-  EXPECT_EQ(loud.exitStatus, 0);
-  EXPECT_EQ(loud.out, quiet.out);
-  EXPECT_EQ(loud.err, "");
-  EXPECT_LT(loud.maxRssKiB, quiet.maxRssKiB + 4096) << "only the head and tail of standard error are kept";
+  // The child itself is the writer, so a pipe closed too early kills it
+  // and fails the listing: 64 MiB in large writes, then 24 MB in writes of
+  // 1000 bytes that the tool reads a page or less at a time.
+  for (const std::string& flood : std::vector<std::string>{"exec head -c 67108864 /dev/zero >&2\n",
+                                                           "exec '" TRICKLE_PROGRAM "' 24000 1000\n"}) {
+    answer("list", "sh", "cat \"$FAKE_GIT_DIR/list.out\"\n" + flood);
+    const Outcome loud = runTool({});
+    EXPECT_EQ(loud.exitStatus, 0) << flood;
+    EXPECT_EQ(loud.out, quiet.out);
+    EXPECT_EQ(loud.err, "");
+    EXPECT_LT(loud.maxRssKiB, quiet.maxRssKiB + 4096) << "only the head and tail of standard error are kept";
+  }
 }
 
 TEST_F(Faults, HundredMegabyteListingIsCapturedWhole) {
@@ -157,24 +165,70 @@ TEST_F(Faults, ReaderClosingThePipeEndsTheToolBySigpipe) {
   }
 }
 
+// Whether `pid` has a handler for SIGUSR1, or is gone (ended, or a zombie).
+enum class Handler { Missing, Installed, Gone };
+Handler sigusr1Handler(pid_t pid) {
+  std::istringstream status(readFile("/proc/" + std::to_string(pid) + "/status"));
+  Handler handler = Handler::Gone;
+  for (std::string line; std::getline(status, line);) {
+    if (line.starts_with("State:") && line.find_first_of("ZX", 6) != std::string::npos) return Handler::Gone;
+    if (line.starts_with("SigCgt:")) {
+      const unsigned long long caught = std::stoull(line.substr(7), nullptr, 16);
+      handler = (caught >> (SIGUSR1 - 1)) & 1 ? Handler::Installed : Handler::Missing;
+    }
+  }
+  return handler;
+}
+
+// The tool is given a SIGUSR1 handler installed without SA_RESTART, then
+// is sent SIGUSR1 every millisecond while it waits for its children, reads
+// their output and writes to a slow reader: every interrupted call must be
+// carried on as if nothing had happened.
 TEST_F(Faults, SignalsDuringTheRunChangeNothing) {
   ASSERT_EQ(prctl(PR_SET_CHILD_SUBREAPER, 1), 0);
   answer("list", "out", listing(3000));
   const Outcome calm = runTool({});
-  answer("check", "sh", "sleep 0.3\n");
-  answer("list", "sh", "sleep 0.3\n");
-  std::atomic<bool> done = false;
-  Launch launch{.args = {}, .env = env(), .cwd = work};
-  launch.whileRunning = [&](pid_t pid) {
-    for (int i = 0; i < 200 && kill(pid, 0) == 0; ++i) {
-      kill(pid, i % 2 ? SIGCHLD : SIGWINCH);
-      std::this_thread::sleep_for(std::chrono::milliseconds(3));
+  ASSERT_EQ(calm.exitStatus, 0);
+  // Slow children: the tool waits in waitpid for the check, in poll for the others.
+  for (const char* kind : {"check", "list", "head"}) answer(kind, "sh", "sleep 0.3\n");
+  // Standard output is a FIFO read in small bites with pauses longer than
+  // the gap between signals, so a write often starts into a full pipe and
+  // is interrupted before it has written anything.
+  const std::string fifo = root + "/stdout";
+  ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+  std::string out;
+  std::thread reader([&] {
+    const int fd = open(fifo.c_str(), O_RDONLY | O_CLOEXEC);
+    char buffer[8192];
+    for (ssize_t got; (got = read(fd, buffer, sizeof buffer)) != 0;) {
+      if (got < 0 && errno == EINTR) continue;
+      if (got < 0) break;
+      out.append(buffer, static_cast<std::size_t>(got));
+      std::this_thread::sleep_for(std::chrono::milliseconds(5));
     }
-    done = true;
+    close(fd);
+  });
+  Launch launch{.args = {}, .env = env(), .cwd = work, .stdoutPath = fifo};
+  launch.env.push_back("LD_PRELOAD=" INTERRUPTING_SIGNAL_LIBRARY);
+  launch.env.push_back("ASAN_OPTIONS=verify_asan_link_order=0");
+  int sent = 0;
+  launch.whileRunning = [&](pid_t pid) {
+    Handler handler;
+    while ((handler = sigusr1Handler(pid)) == Handler::Missing) {
+      std::this_thread::sleep_for(std::chrono::microseconds(200));
+    }
+    for (; handler == Handler::Installed; handler = sigusr1Handler(pid)) {
+      if (kill(pid, SIGUSR1) == 0) ++sent;
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
   };
   const Outcome stormy = run(launch);
-  EXPECT_EQ(stormy.exitStatus, 0);
-  EXPECT_EQ(stormy.out, calm.out);
+  reader.join();
+  EXPECT_EQ(stormy.exitStatus, 0) << stormy.err;
+  EXPECT_EQ(stormy.err, "");
+  EXPECT_EQ(out.size(), calm.out.size());
+  EXPECT_TRUE(out == calm.out) << "the output differs from the calm run's";
+  EXPECT_GT(sent, 300) << "the storm lasts through the slow children";
   // Every git child was reaped by the tool: none was handed to us.
   EXPECT_EQ(waitpid(-1, nullptr, WNOHANG), -1);
 }

@@ -18,6 +18,12 @@ using GitChild = Sandbox;
 TEST_F(GitChild, RunsTheThreeCommandsInTheTargetDirectory) {
   answer("list", "out", "main|2 days ago|bad date|Ann\nfeature|3 days ago|bad|Bob\n");
   answer("head", "out", "  main\n");
+  // Each command can read its standard input and write to its standard
+  // output and error, or it fails.
+  answer("check", "sh", "cat >/dev/null && printf '.git\\n' && printf 'warning: x\\n' >&2 || exit 7\n");
+  for (const char* kind : {"list", "head"}) {
+    answer(kind, "sh", "cat >/dev/null && printf 'warning: x\\n' >&2 || exit 7\n");
+  }
   const std::string target = work + "/sub dir";
   ASSERT_EQ(mkdir(target.c_str(), 0755), 0);
   const Outcome outcome = runTool({"-path", "sub dir/../sub dir/."});
@@ -172,10 +178,11 @@ TEST_F(GitChild, GitNotFoundOrRelativeOnPath) {
   }
   EXPECT_EQ(run({.env = {}, .cwd = work}).exitStatus, 1);
 
-  // A git in the current directory, reached by an empty or "." element, is
-  // refused even though a usable one comes later, and is never run.
+  // A git in the current directory, reached by an empty element (first or
+  // in the middle) or a "." element, is refused even though a usable one
+  // comes later, and is never run.
   writeFile(work + "/git", readFile(FAKE_GIT_SCRIPT), 0755);
-  for (const std::string& path : std::vector<std::string>{":" + bin, ".:" + bin, "./:" + bin}) {
+  for (const std::string& path : std::vector<std::string>{":" + bin, "/nonexistent::" + bin, ".:" + bin, "./:" + bin}) {
     const Outcome outcome = run({.env = {"PATH=" + path, "FAKE_GIT_DIR=" + control}, .cwd = work});
     EXPECT_EQ(outcome.exitStatus, 1);
     EXPECT_EQ(outcome.err, "Error: not a git repository (or path not found): .\n");

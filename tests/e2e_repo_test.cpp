@@ -100,6 +100,10 @@ TEST_F(RealRepo, ReportsEachBranchWithItsAge) {
   EXPECT_NE(filtered.out.find(" middle"), std::string::npos);
   EXPECT_EQ(filtered.out.find("main"), std::string::npos);
   EXPECT_TRUE(filtered.out.ends_with("* = current branch\nShowing local and remote branches\n"));
+  // A branch exactly N days old is not older than N days.
+  const Outcome boundary = tool({"-stale", "45"}, repo);
+  EXPECT_NE(boundary.out.find(" ancient"), std::string::npos);
+  EXPECT_EQ(boundary.out.find(" middle"), std::string::npos);
 
   // A detached HEAD marks nothing.
   git(repo, "git checkout -q --detach main");

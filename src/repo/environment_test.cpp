@@ -20,6 +20,7 @@ TEST(ChildEnvironment, AppendsPwdAndKeepsTheLastEntryOfEachName) {
       {{"A=", "A"}, {"A=", "A", "PWD=/repo"}},
       {{"NOEQUALS", "", "NOEQUALS", "X=1"}, {"NOEQUALS", "NOEQUALS", "X=1", "PWD=/repo"}},
       {{"=C:=x", "=C:=y"}, {"=C:=y", "PWD=/repo"}},
+      {{"=a", "=b", "=C:=x"}, {"=b", "=C:=x", "PWD=/repo"}},
       {{"A=1=2", "a=3"}, {"A=1=2", "a=3", "PWD=/repo"}},
   };
   for (const auto& c : cases) {

@@ -70,7 +70,8 @@ TEST_F(FindGitTest, TakesTheFirstExecutableCandidate) {
   makeFile(root_ + "/exec/git", 0755);
   makeFile(root_ + "/later/git", 0755);
   std::system(("mkdir -p '" + root_ + "/dir/git'").c_str());
-  const std::string path = root_ + "/missing:" + root_ + "/dir:" + root_ + "/plain:" + root_ + "/exec/:" +
+  // The empty element finds no git in the current directory and the search goes on.
+  const std::string path = root_ + "/missing::" + root_ + "/dir:" + root_ + "/plain:" + root_ + "/exec/:" +
                            root_ + "/later";
   const PathResult found = findGit(path.c_str());
   ASSERT_FALSE(found.failure) << *found.failure;
@@ -80,7 +81,11 @@ TEST_F(FindGitTest, TakesTheFirstExecutableCandidate) {
 TEST_F(FindGitTest, RefusesARelativeHitAndStopsThere) {
   makeFile(root_ + "/git", 0755);
   makeFile(root_ + "/abs/git", 0755);
-  for (const std::string& path : std::vector<std::string>{":" + root_ + "/abs", ".:" + root_ + "/abs", "./:/x"}) {
+  // An empty element, at the start, in the middle or at the end, means ".".
+  const std::string none = root_ + "/none";
+  for (const std::string& path : std::vector<std::string>{":" + root_ + "/abs", none + "::" + root_ + "/abs",
+                                                          none + ":", none + ":/x:", ".:" + root_ + "/abs",
+                                                          "./:/x"}) {
     const PathResult found = findGit(path.c_str());
     ASSERT_TRUE(found.failure) << path;
     EXPECT_EQ(*found.failure, "exec: \"git\": cannot run executable found relative to current directory");
@@ -93,7 +98,7 @@ TEST_F(FindGitTest, RefusesARelativeHitAndStopsThere) {
 TEST_F(FindGitTest, NotFound) {
   makeFile(root_ + "/plain/git", 0644);
   const std::string notFound = "exec: \"git\": executable file not found in $PATH";
-  for (const char* path : {static_cast<const char*>(nullptr), "", ":", "/nonexistent"}) {
+  for (const char* path : {static_cast<const char*>(nullptr), "", ":", "/nonexistent", "::/nonexistent:"}) {
     const PathResult found = findGit(path);
     ASSERT_TRUE(found.failure);
     EXPECT_EQ(*found.failure, notFound);

@@ -80,42 +80,99 @@ TEST(Report, DaysTextAndColourByAge) {
   }
 }
 
-TEST(Report, FilterMarkerAndClosingNote) {
+// The rows of a rendered report, between the rule line and the legend.
+std::vector<std::string> rowsOf(const std::string& out) {
+  std::vector<std::string> rows;
+  std::size_t pos = out.find('\n', out.find('\n') + 1) + 1;
+  for (std::size_t end; (end = out.find('\n', pos)) != std::string::npos && end != pos; pos = end + 1) {
+    rows.push_back(out.substr(pos, end - pos));
+  }
+  return rows;
+}
+
+TEST(Report, FilterShowsOnlyBranchesOlderThanTheThreshold) {
+  const struct {
+    std::int64_t staleDays;
+    std::vector<std::int64_t> ages;
+    std::vector<std::string> shown;
+  } cases[] = {
+      {1, {0, 1, 2}, {"b2"}},
+      {2, {1, 2, 3}, {"b3"}},
+      {30, {29, 30, 31}, {"b31"}},
+      {90, {89, 90, 91}, {"b91"}},
+      {4000, {3999, 4000, 4001}, {"b4001"}},
+      {0, {0, 1}, {"b0", "b1"}},
+      {-1, {0, 1}, {"b0", "b1"}},
+      {-5, {0, 4, 5, 6}, {"b0", "b4", "b5", "b6"}},
+  };
+  for (const auto& c : cases) {
+    std::vector<std::string> dates;
+    std::vector<std::string> names;
+    for (const std::int64_t age : c.ages) {
+      dates.push_back(daysAgo(age));
+      names.push_back("b" + std::to_string(age));
+    }
+    std::vector<BranchInfo> records;
+    for (std::size_t i = 0; i < c.ages.size(); ++i) records.push_back({names[i], "r", dates[i], "a"});
+    ReportSettings settings;
+    settings.staleDays = c.staleDays;
+    std::vector<std::string> shown;
+    for (const std::string& row : rowsOf(render(records, "", settings))) {
+      const std::size_t name = row.find(" b") + 1;
+      shown.push_back(row.substr(name, row.find_first_of(" \033", name) - name));
+    }
+    EXPECT_EQ(shown, c.shown) << c.staleDays;
+  }
+  // A record whose date cannot be read counts as less than a day old.
+  ReportSettings one;
+  one.staleDays = 1;
+  EXPECT_TRUE(rowsOf(render({{"x", "r", "bad", "a"}}, "", one)).empty());
+}
+
+TEST(Report, MarkerGoesOnTheCurrentBranchByExactName) {
   const std::string d2 = daysAgo(2), d40 = daysAgo(40);
   const std::vector<BranchInfo> records = {
       {"main", "r", d2, "a"},
       {"origin/main", "r", d40, "a"},
       {"x", "r", "bad", "a"},
   };
-  // Everything hidden: header, rule and legend with the narrowest widths.
-  ReportSettings hideAll;
-  hideAll.staleDays = 1000;
-  hideAll.allRefs = true;
-  EXPECT_EQ(render(records, "main", hideAll),
-            "Branch   Last Commit   Author   Days Stale\n"
-            "------   -----------   ------   ----------\n"
-            "\n* = current branch\nShowing local and remote branches\n");
+  const std::string main = " main                   r             a        2";
+  const std::string markedMain = "*main                   r             a        2";
+  const std::string origin = "\033[33m origin/main\033[0m   r             a        \033[33m40\033[0m";
+  const std::string markedOrigin = "\033[33m*origin/main\033[0m   r             a        \033[33m40\033[0m";
+  const std::string x = " x                      r             a        <1";
+  const std::string markedX = "*x                      r             a        <1";
+  const struct {
+    std::string current;
+    std::vector<std::string> rows;
+  } cases[] = {
+      {"main", {markedMain, origin, x}}, {"origin/main", {main, markedOrigin, x}}, {"x", {main, origin, markedX}},
+      {"main ", {main, origin, x}},      {"mai", {main, origin, x}},               {"", {main, origin, x}},
+  };
+  for (const auto& c : cases) EXPECT_EQ(rowsOf(render(records, c.current)), c.rows) << c.current;
 
-  // Negative and zero filters show every row; an unreadable date shows "<1".
-  for (std::int64_t filter : {0, -5}) {
-    ReportSettings options;
-    options.staleDays = filter;
-    const std::string out = render(records, "main", options);
-    EXPECT_NE(out.find("*main"), std::string::npos);
-    EXPECT_NE(out.find(" origin/main"), std::string::npos);
-    EXPECT_NE(out.find(" x "), std::string::npos);
-    EXPECT_NE(out.find("<1\n"), std::string::npos);
-    EXPECT_EQ(out.find("Showing"), std::string::npos);
-  }
-
-  // The filter keeps only rows older than N days; the marker needs the exact bytes.
+  // A marked branch that the filter hides leaves no marker anywhere.
   ReportSettings older;
   older.staleDays = 2;
-  const std::string out = render(records, "main ", older);
-  EXPECT_NE(out.find("\033[33m origin/main\033[0m"), std::string::npos);
-  EXPECT_EQ(out.find("main\t"), std::string::npos);
+  const std::string out = render(records, "main", older);
+  EXPECT_EQ(rowsOf(out), std::vector<std::string>{origin});
   EXPECT_EQ(out.find('*'), out.find("* = current branch"));
-  EXPECT_EQ(out.find(" x "), std::string::npos);
+}
+
+TEST(Report, ClosingNoteOnlyWhenEveryRefWasListed) {
+  const std::string d2 = daysAgo(2);
+  const std::vector<BranchInfo> records = {{"main", "r", d2, "a"}};
+  for (const bool allRefs : {false, true}) {
+    // Everything hidden: header, rule and legend with the narrowest widths.
+    ReportSettings hideAll;
+    hideAll.staleDays = 1000;
+    hideAll.allRefs = allRefs;
+    EXPECT_EQ(render(records, "main", hideAll),
+              "Branch   Last Commit   Author   Days Stale\n"
+              "------   -----------   ------   ----------\n"
+              "\n* = current branch\n" +
+                  std::string(allRefs ? "Showing local and remote branches\n" : ""));
+  }
 }
 
 TEST(Report, OddFieldTexts) {
@@ -159,47 +216,51 @@ TEST(Report, OddFieldTexts) {
 }
 
 // Most reports are laid out straight from the records; the result must be
-// what the table writer makes of the same rows, whatever the fields hold.
+// what the table writer makes of the same rows. A last record whose name is
+// a form feed sends the whole report through the writer, and its row, cut
+// off by the form feed, is laid out on its own after the others.
 TEST(Report, DirectLayoutMatchesTheTableWriter) {
   const std::string pieces[] = {"a", "main", " ", "", "\xC3\xA9", "\xE2\x82\xAC", "\xF0\x9F\x8C\xB2", "\xFF",
                                 "\xC3", "\xED\xA0\x80", "\r", "\033[0m", "|", "*", "<1", "long-branch-name"};
-  const std::string separators[] = {"\t", "\v", "\n", "\f"};
-  const std::string dates[] = {daysAgo(0), daysAgo(5), daysAgo(31), daysAgo(91), daysAgo(400), "bad"};
+  // Ages on each side of the filter values and the colour bounds.
+  std::vector<std::string> dates = {"bad", "2099-01-01 00:00:00 +0000"};
+  for (const std::int64_t age : {0, 1, 9, 10, 11, 29, 30, 31, 89, 90, 91, 400}) dates.push_back(daysAgo(age));
+  const std::int64_t filters[] = {-10, 0, 10, 30, 90};
+  const std::string oldest = daysAgo(4000);
+  const BranchInfo forcesTheWriter = {"\f", "r", oldest, "a"};
+  const std::string legend = "\n* = current branch\n";
+
   std::mt19937 random(20261215);
-  const auto field = [&](bool structural) {
+  const auto field = [&] {
     std::string text;
     for (int n = random() % 4; n > 0; --n) text += pieces[random() % std::size(pieces)];
-    if (structural && random() % 3 == 0) text.insert(random() % (text.size() + 1), separators[random() % 4]);
     return text;
   };
   for (int round = 0; round < 2000; ++round) {
-    const bool structural = round % 2 == 1;
     std::vector<std::string> texts;
     const int count = 1 + static_cast<int>(random() % 6);
     for (int i = 0; i < count; ++i) {
-      texts.push_back(field(structural));
-      texts.push_back(field(structural));
-      texts.push_back(dates[random() % std::size(dates)]);
-      texts.push_back(field(structural));
+      texts.push_back(field());
+      texts.push_back(field());
+      texts.push_back(dates[random() % dates.size()]);
+      texts.push_back(field());
     }
     std::vector<BranchInfo> records;
     for (int i = 0; i < count; ++i) records.push_back({texts[4 * i], texts[4 * i + 1], texts[4 * i + 2], texts[4 * i + 3]});
-    const std::string current = random() % 2 ? texts[0] : "main";
-    ReportSettings options;
-    options.staleDays = static_cast<std::int64_t>(random() % 3) * 20 - 10;
+    const std::string current = random() % 2 ? texts[4 * (random() % count)] : "main";
+    ReportSettings settings;
+    settings.staleDays = filters[random() % std::size(filters)];
+    settings.allRefs = random() % 2;
 
-    std::string table = "Branch\tLast Commit\tAuthor\tDays Stale\n------\t-----------\t------\t----------\n";
-    for (const BranchInfo& r : records) {
-      const std::int64_t days = parseDaysStale(r.ISODate, kNow);
-      if (options.staleDays > 0 && days <= options.staleDays) continue;
-      const std::string color = days > 90 ? "\033[31m" : days > 30 ? "\033[33m" : "";
-      const std::string reset = color.empty() ? "" : "\033[0m";
-      table += color + (r.Name == current ? "*" : " ") + std::string(r.Name) + reset + "\t" +
-               std::string(r.RelativeDate) + "\t" + std::string(r.Author) + "\t" + color +
-               (days == 0 ? "<1" : std::to_string(days)) + reset + "\n";
-    }
-    ASSERT_EQ(render(records, current, options), layoutTable(table) + "\n* = current branch\n")
-        << testing::PrintToString(table);
+    const std::string direct = render(records, current, settings);
+    const std::string alone = render({forcesTheWriter}, current, settings);
+    const std::string tail = alone.substr(alone.find("\033[31m \n"));
+    std::vector<BranchInfo> withForm = records;
+    withForm.push_back(forcesTheWriter);
+    const std::string viaWriter = render(withForm, current, settings);
+    const std::size_t cut = direct.rfind(legend);
+    ASSERT_NE(cut, std::string::npos);
+    ASSERT_EQ(viaWriter, direct.substr(0, cut) + tail) << testing::PrintToString(texts) << settings.staleDays;
   }
 }
 
