@@ -190,18 +190,21 @@ TEST_F(GitChild, StartFailures) {
   EXPECT_EQ(missing.err, "Error: not a git repository (or path not found): nowhere\n");
   EXPECT_EQ(runTool({"-path", "file"}).exitStatus, 1);
   EXPECT_TRUE(calls().empty());
-
 }
 
 TEST_F(GitChild, ListingErrorTextsForLookupAndStart) {
   // A git that works for the check, then disappears or breaks before the listing.
-  answer("check", "sh", "cp \"$FAKE_GIT_DIR/next-git\" \"$(dirname \"$0\")/git.new\" 2>/dev/null && mv \"$(dirname \"$0\")/git.new\" \"$0\"\n");
+  answer("check", "sh",
+         "cp \"$FAKE_GIT_DIR/next-git\" \"$(dirname \"$0\")/git.new\" 2>/dev/null && mv \"$(dirname \"$0\")/git.new\" "
+         "\"$0\"\n");
   const struct {
     std::string nextGit;
     int mode;
     std::string error;
   } cases[] = {
-      {"\x7f" "ELF not really", 0755, "fork/exec " + bin + "/git: exec format error"},
+      {"\x7f"
+       "ELF not really",
+       0755, "fork/exec " + bin + "/git: exec format error"},
       {"#!/nonexistent/interpreter\n", 0755, "fork/exec " + bin + "/git: no such file or directory"},
   };
   for (const auto& c : cases) {

@@ -70,8 +70,8 @@ TEST_F(FindGitTest, TakesTheFirstExecutableCandidate) {
   makeFile(root_ + "/exec/git", 0755);
   makeFile(root_ + "/later/git", 0755);
   std::system(("mkdir -p '" + root_ + "/dir/git'").c_str());
-  const std::string path = root_ + "/missing:" + root_ + "/dir:" + root_ + "/plain:" + root_ + "/exec/:" +
-                           root_ + "/later";
+  const std::string path =
+      root_ + "/missing:" + root_ + "/dir:" + root_ + "/plain:" + root_ + "/exec/:" + root_ + "/later";
   const PathResult found = findGit(path.c_str());
   ASSERT_FALSE(found.failure) << *found.failure;
   EXPECT_EQ(found.path, root_ + "/exec/git");

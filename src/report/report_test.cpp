@@ -66,9 +66,9 @@ TEST(Report, DaysTextAndColourByAge) {
     std::string color;
     std::string days;
   } cases[] = {
-      {daysAgo(0), "", "<1"},          {daysAgo(1), "", "1"},          {daysAgo(30), "", "30"},
-      {daysAgo(31), yellow, "31"},     {daysAgo(90), yellow, "90"},    {daysAgo(91), red, "91"},
-      {daysAgo(4000), red, "4000"},    {"not a date", "", "<1"},       {"2099-01-01 00:00:00 +0000", "", "<1"},
+      {daysAgo(0), "", "<1"},       {daysAgo(1), "", "1"},       {daysAgo(30), "", "30"},
+      {daysAgo(31), yellow, "31"},  {daysAgo(90), yellow, "90"}, {daysAgo(91), red, "91"},
+      {daysAgo(4000), red, "4000"}, {"not a date", "", "<1"},    {"2099-01-01 00:00:00 +0000", "", "<1"},
   };
   for (const auto& c : cases) {
     const std::string out = render({{"b", "r", c.date, "a"}}, "main");
@@ -123,7 +123,9 @@ TEST(Report, OddFieldTexts) {
   EXPECT_EQ(render({{"\xC3\xA9t\xC3\xA9", "", "bad", ""}}, ""),
             "Branch   Last Commit   Author   Days Stale\n"
             "------   -----------   ------   ----------\n"
-            " \xC3\xA9t\xC3\xA9     " "              " "         <1\n"
+            " \xC3\xA9t\xC3\xA9     "
+            "              "
+            "         <1\n"
             "\n* = current branch\n");
   // A form feed in a field ends the line and starts a table of its own.
   const std::string split = render({{"a\fb", "r", "bad", "x"}, {"c", "r", "bad", "x"}}, "");
@@ -135,7 +137,8 @@ TEST(Report, OddFieldTexts) {
             " c   r   x   <1\n"
             "\n* = current branch\n");
   // A lone 0xFF in an author is ordinary text: later rows stay aligned.
-  const std::string latin1 = render({{"a", "r", "bad", "Jos\xE9"}, {"b", "r", "bad", "\xFF"}, {"c", "r", "bad", "z"}}, "");
+  const std::string latin1 =
+      render({{"a", "r", "bad", "Jos\xE9"}, {"b", "r", "bad", "\xFF"}, {"c", "r", "bad", "z"}}, "");
   EXPECT_EQ(latin1,
             "Branch   Last Commit   Author   Days Stale\n"
             "------   -----------   ------   ----------\n"
@@ -145,7 +148,8 @@ TEST(Report, OddFieldTexts) {
             "\n* = current branch\n");
   // A tab or vertical tab in a field adds a cell; the extra column is
   // aligned over the rows that have it.
-  const std::string tabbed = render({{"a", "r", "bad", "x\ty"}, {"b", "r", "bad", "z"}, {"c", "r", "bad", "long\vw"}}, "");
+  const std::string tabbed =
+      render({{"a", "r", "bad", "x\ty"}, {"b", "r", "bad", "z"}, {"c", "r", "bad", "long\vw"}}, "");
   EXPECT_EQ(tabbed,
             "Branch   Last Commit   Author   Days Stale\n"
             "------   -----------   ------   ----------\n"
@@ -161,8 +165,9 @@ TEST(Report, OddFieldTexts) {
 // Most reports are laid out straight from the records; the result must be
 // what the table writer makes of the same rows, whatever the fields hold.
 TEST(Report, DirectLayoutMatchesTheTableWriter) {
-  const std::string pieces[] = {"a", "main", " ", "", "\xC3\xA9", "\xE2\x82\xAC", "\xF0\x9F\x8C\xB2", "\xFF",
-                                "\xC3", "\xED\xA0\x80", "\r", "\033[0m", "|", "*", "<1", "long-branch-name"};
+  const std::string pieces[] = {
+      "a",  "main",    " ", "",  "\xC3\xA9", "\xE2\x82\xAC",    "\xF0\x9F\x8C\xB2", "\xFF", "\xC3", "\xED\xA0\x80",
+      "\r", "\033[0m", "|", "*", "<1",       "long-branch-name"};
   const std::string separators[] = {"\t", "\v", "\n", "\f"};
   const std::string dates[] = {daysAgo(0), daysAgo(5), daysAgo(31), daysAgo(91), daysAgo(400), "bad"};
   std::mt19937 random(20261215);
@@ -183,7 +188,8 @@ TEST(Report, DirectLayoutMatchesTheTableWriter) {
       texts.push_back(field(structural));
     }
     std::vector<BranchInfo> records;
-    for (int i = 0; i < count; ++i) records.push_back({texts[4 * i], texts[4 * i + 1], texts[4 * i + 2], texts[4 * i + 3]});
+    for (int i = 0; i < count; ++i)
+      records.push_back({texts[4 * i], texts[4 * i + 1], texts[4 * i + 2], texts[4 * i + 3]});
     const std::string current = random() % 2 ? texts[0] : "main";
     ReportSettings options;
     options.staleDays = static_cast<std::int64_t>(random() % 3) * 20 - 10;
