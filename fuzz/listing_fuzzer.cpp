@@ -61,7 +61,8 @@ std::vector<BranchInfo> referenceParse(std::string_view listing) {
   std::size_t start = 0;
   while (true) {
     const std::size_t newline = text.find('\n', start);
-    const std::string_view line = text.substr(start, newline == std::string_view::npos ? text.npos : newline - start);
+    const std::string_view line =
+        text.substr(start, newline == std::string_view::npos ? std::string_view::npos : newline - start);
     std::string_view pieces[4];
     std::size_t count = 0, from = 0;
     for (; count < 3; ++count) {
@@ -125,7 +126,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::size_t from = static_cast<std::size_t>(record.Name.data() - begin);
     const std::size_t lineEnd = input.find('\n', from);
     const std::string_view line =
-        input.substr(lineBegin, lineEnd == std::string_view::npos ? input.npos : lineEnd - lineBegin);
+        input.substr(lineBegin, lineEnd == std::string_view::npos ? std::string_view::npos : lineEnd - lineBegin);
     FUZZ_CHECK(line.substr(from - lineBegin, joined.size()) == joined);
     FUZZ_CHECK(referenceTrim(line.substr(0, from - lineBegin)).empty());
     FUZZ_CHECK(referenceTrim(line.substr(from - lineBegin + joined.size())).empty());

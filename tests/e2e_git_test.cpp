@@ -70,7 +70,7 @@ TEST_F(GitChild, EnvironmentIsInheritedWithPwdReplacedAndDuplicatesResolved) {
   Launch launch;
   launch.env = env();
   launch.env.insert(launch.env.begin(), {"PWD=/somewhere/else", "DUP=first", "NOEQUALS", ""});
-  launch.env.push_back("DUP=last");
+  launch.env.emplace_back("DUP=last");
   launch.cwd = work;
   const Outcome outcome = run(launch);
   EXPECT_EQ(outcome.exitStatus, 0) << outcome.err;
@@ -78,7 +78,7 @@ TEST_F(GitChild, EnvironmentIsInheritedWithPwdReplacedAndDuplicatesResolved) {
   ASSERT_FALSE(seen.empty());
   std::vector<std::string> expected = {"NOEQUALS"};
   for (const std::string& entry : env()) expected.push_back(entry);
-  expected.push_back("DUP=last");
+  expected.emplace_back("DUP=last");
   expected.push_back("PWD=" + work);
   EXPECT_EQ(seen[0].env, expected);
 }
