@@ -5,18 +5,18 @@
 #include <benchmark/benchmark.h>
 
 #include <chrono>
-#include <fcntl.h>
-#include <unistd.h>
 #include <cstdint>
 #include <cstdio>
+#include <fcntl.h>
 #include <string>
 #include <string_view>
+#include <unistd.h>
 #include <vector>
 
+#include "repo/listing.h"
 #include "report/days.h"
 #include "report/report.h"
 #include "report/table.h"
-#include "repo/listing.h"
 #include "text/output.h"
 
 namespace {
@@ -28,9 +28,9 @@ constexpr int kRecords = 100000;
 // year in several zones, authors with non-ASCII names.
 std::string makeListing(int count, std::int64_t now) {
   static constexpr const char* kAuthors[] = {
-      "Zoë Ångström", "José Núñez",   "Łukasz Żółkiewski", "Søren Brøndsted", "Chloé Lefèvre",
-      "Jürgen Groß",  "Ana Conceição", "Nguyễn Thị Hoa",    "Ирина Соколова",  "王小明",
-      "Αλέξης Παπαδόπουλος", "Mia Lindqvist", "Ömer Çelik", "Dvořák Jiří", "Ada Byron"};
+      "Zoë Ångström",        "José Núñez",    "Łukasz Żółkiewski", "Søren Brøndsted", "Chloé Lefèvre",
+      "Jürgen Groß",         "Ana Conceição", "Nguyễn Thị Hoa",    "Ирина Соколова",  "王小明",
+      "Αλέξης Παπαδόπουλος", "Mia Lindqvist", "Ömer Çelik",        "Dvořák Jiří",     "Ada Byron"};
   static constexpr const char* kKinds[] = {"feature", "fix", "chore", "release", "exp", "user/zoë", "spike", "docs"};
   static constexpr int kZones[] = {0, 100, 200, -500, -800, 530, 900, -300, 1000};
   std::string listing;
@@ -59,8 +59,8 @@ std::string makeListing(int count, std::int64_t now) {
     const int length = std::snprintf(
         line, sizeof line, "%s/b%06d-topic|%lld %s ago|%04lld-%02lld-%02lld %02lld:%02lld:%02lld %c%04d|%s\n",
         i == 0 ? "main" : kKinds[i % 8], i, static_cast<long long>(months > 0 ? months : age / 86400),
-        months > 0 ? "months" : "days", static_cast<long long>(y), static_cast<long long>(m),
-        static_cast<long long>(d), static_cast<long long>(second / 3600), static_cast<long long>(second / 60 % 60),
+        months > 0 ? "months" : "days", static_cast<long long>(y), static_cast<long long>(m), static_cast<long long>(d),
+        static_cast<long long>(second / 3600), static_cast<long long>(second / 60 % 60),
         static_cast<long long>(second % 60), zone < 0 ? '-' : '+', zone < 0 ? -zone : zone, kAuthors[(i * 7) % 15]);
     listing.append(line, static_cast<std::size_t>(length));
   }

@@ -38,8 +38,9 @@ Instant instantAt(std::int64_t nanos) {
 std::int64_t expectedDays(__int128 difference) {
   constexpr auto kMax = std::numeric_limits<std::int64_t>::max();
   constexpr auto kMin = std::numeric_limits<std::int64_t>::min();
-  const std::int64_t elapsed =
-      difference > kMax ? kMax : difference < kMin ? kMin : static_cast<std::int64_t>(difference);
+  const std::int64_t elapsed = difference > kMax   ? kMax
+                               : difference < kMin ? kMin
+                                                   : static_cast<std::int64_t>(difference);
   constexpr std::int64_t kHour = 3600000000000;
   const std::int64_t h = elapsed / kHour;
   const std::int64_t r = elapsed - h * kHour;
@@ -67,7 +68,8 @@ std::string twoDigits(unsigned value) {
 // The instant a text names, in nanoseconds since 1970, read by a regular
 // expression of each form; nothing when the text is refused.
 std::optional<__int128> referenceInstant(const std::string& text) {
-  static const std::regex zoned(R"(^(\d{4})-(\d{2})-(\d{2}) +(\d{1,2}):(\d{2}):(\d{2})(?:[.,](\d+))? +([+-])(\d{2})(\d{2})$)");
+  static const std::regex zoned(
+      R"(^(\d{4})-(\d{2})-(\d{2}) +(\d{1,2}):(\d{2}):(\d{2})(?:[.,](\d+))? +([+-])(\d{2})(\d{2})$)");
   static const std::regex plain(R"(^(\d{4})-(\d{2})-(\d{2}) +(\d{1,2}):(\d{2}):(\d{2})(?:[.,](\d+))?$)");
   std::smatch m;
   const bool isZoned = std::regex_match(text, m, zoned);
@@ -77,8 +79,8 @@ std::optional<__int128> referenceInstant(const std::string& text) {
   const chr::year_month_day date{chr::year{number(1)}, chr::month{static_cast<unsigned>(number(2))},
                                  chr::day{static_cast<unsigned>(number(3))}};
   if (!date.ok() || number(4) > 23 || number(5) > 59 || number(6) > 59) return std::nullopt;
-  std::int64_t seconds = chr::sys_days(date).time_since_epoch().count() * 86400LL + number(4) * 3600 +
-                         number(5) * 60 + number(6);
+  std::int64_t seconds =
+      chr::sys_days(date).time_since_epoch().count() * 86400LL + number(4) * 3600 + number(5) * 60 + number(6);
   if (isZoned) {
     if (number(9) > 24 || number(10) > 60) return std::nullopt;
     const std::int64_t offset = number(9) * 3600 + number(10) * 60;
@@ -142,8 +144,8 @@ void checkStructured(Bytes in, std::int64_t nowNanos) {
   const __int128 then = static_cast<__int128>(seconds) * kNanosPerSecond + nanos;
   const std::int64_t want = expectedDays(static_cast<__int128>(nowNanos) - then);
   if (got != want) {
-    std::fprintf(stderr, "text \"%s\" now %lld: got %lld, want %lld\n", text.c_str(),
-                 static_cast<long long>(nowNanos), static_cast<long long>(got), static_cast<long long>(want));
+    std::fprintf(stderr, "text \"%s\" now %lld: got %lld, want %lld\n", text.c_str(), static_cast<long long>(nowNanos),
+                 static_cast<long long>(got), static_cast<long long>(want));
   }
   FUZZ_CHECK(got == want);
 }

@@ -15,7 +15,7 @@ namespace fuzzref {
 
 struct Line {
   std::vector<std::string_view> cells;
-  bool ended = false;  // by "\n" or "\f"; only the text's last line may lack it
+  bool ended = false;               // by "\n" or "\f"; only the text's last line may lack it
   std::vector<std::size_t> widths;  // per cell but the last: column width, padding included
 };
 using Table = std::vector<Line>;

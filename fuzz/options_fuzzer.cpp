@@ -137,6 +137,7 @@ std::optional<std::string> unquote(std::string_view quotedText) {
     const char kind = inner[i + 1];
     i += 2;
     switch (kind) {
+      // clang-format off
       case '"': out += '"'; break;
       case '\\': out += '\\'; break;
       case 'a': out += '\a'; break;
@@ -146,6 +147,7 @@ std::optional<std::string> unquote(std::string_view quotedText) {
       case 'r': out += '\r'; break;
       case 't': out += '\t'; break;
       case 'v': out += '\v'; break;
+      // clang-format on
       case 'x': {
         const auto value = hexValue(i, 2);
         // Bytes that have a letter escape are written with it.
@@ -227,8 +229,7 @@ Model model(const std::vector<std::string_view>& args) {
         const std::string_view word = *attached;
         if (word == "1" || word == "t" || word == "T" || word == "TRUE" || word == "true" || word == "True") {
           truth = true;
-        } else if (word == "0" || word == "f" || word == "F" || word == "FALSE" || word == "false" ||
-                   word == "False") {
+        } else if (word == "0" || word == "f" || word == "F" || word == "FALSE" || word == "false" || word == "False") {
           truth = false;
         } else {
           m.outcome = ParseOutcome::Error;
@@ -310,8 +311,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   FUZZ_CHECK(result.outcome == expected.outcome);
   if (result.outcome == ParseOutcome::Error) {
     constexpr std::string_view kPrefixes[] = {"bad flag syntax: ", "flag provided but not defined: -",
-                                              "flag needs an argument: -", "invalid boolean value ",
-                                              "invalid value "};
+                                              "flag needs an argument: -", "invalid boolean value ", "invalid value "};
     bool known = false;
     for (const std::string_view prefix : kPrefixes) known = known || result.message.starts_with(prefix);
     FUZZ_CHECK(known);

@@ -76,7 +76,7 @@ TEST_F(GitChild, EnvironmentIsInheritedWithPwdReplacedAndDuplicatesResolved) {
   Launch launch;
   launch.env = env();
   launch.env.insert(launch.env.begin(), {"PWD=/somewhere/else", "DUP=first", "NOEQUALS", ""});
-  launch.env.push_back("DUP=last");
+  launch.env.emplace_back("DUP=last");
   launch.cwd = work;
   const Outcome outcome = run(launch);
   EXPECT_EQ(outcome.exitStatus, 0) << outcome.err;
@@ -84,7 +84,7 @@ TEST_F(GitChild, EnvironmentIsInheritedWithPwdReplacedAndDuplicatesResolved) {
   ASSERT_FALSE(seen.empty());
   std::vector<std::string> expected = {"NOEQUALS"};
   for (const std::string& entry : env()) expected.push_back(entry);
-  expected.push_back("DUP=last");
+  expected.emplace_back("DUP=last");
   expected.push_back("PWD=" + work);
   EXPECT_EQ(seen[0].env, expected);
 }
@@ -197,18 +197,21 @@ TEST_F(GitChild, StartFailures) {
   EXPECT_EQ(missing.err, "Error: not a git repository (or path not found): nowhere\n");
   EXPECT_EQ(runTool({"-path", "file"}).exitStatus, 1);
   EXPECT_TRUE(calls().empty());
-
 }
 
 TEST_F(GitChild, ListingErrorTextsForLookupAndStart) {
   // A git that works for the check, then disappears or breaks before the listing.
-  answer("check", "sh", "cp \"$FAKE_GIT_DIR/next-git\" \"$(dirname \"$0\")/git.new\" 2>/dev/null && mv \"$(dirname \"$0\")/git.new\" \"$0\"\n");
+  answer("check", "sh",
+         "cp \"$FAKE_GIT_DIR/next-git\" \"$(dirname \"$0\")/git.new\" 2>/dev/null && mv \"$(dirname \"$0\")/git.new\" "
+         "\"$0\"\n");
   const struct {
     std::string nextGit;
     int mode;
     std::string error;
   } cases[] = {
-      {"\x7f" "ELF not really", 0755, "fork/exec " + bin + "/git: exec format error"},
+      {"\x7f"
+       "ELF not really",
+       0755, "fork/exec " + bin + "/git: exec format error"},
       {"#!/nonexistent/interpreter\n", 0755, "fork/exec " + bin + "/git: no such file or directory"},
   };
   for (const auto& c : cases) {

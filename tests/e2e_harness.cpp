@@ -8,9 +8,9 @@
 #include <poll.h>
 #include <spawn.h>
 #include <sstream>
-#include <thread>
 #include <sys/resource.h>
 #include <sys/wait.h>
+#include <thread>
 #include <unistd.h>
 
 namespace e2e {
@@ -184,9 +184,7 @@ std::vector<Call> Sandbox::calls() const {
   return result;
 }
 
-std::vector<std::string> Sandbox::env() const {
-  return {"PATH=" + bin, "FAKE_GIT_DIR=" + control, "HOME=" + root};
-}
+std::vector<std::string> Sandbox::env() const { return {"PATH=" + bin, "FAKE_GIT_DIR=" + control, "HOME=" + root}; }
 
 Outcome Sandbox::runTool(const std::vector<std::string>& args) {
   Launch launch;

@@ -24,7 +24,7 @@ struct Launch {
   std::string cwd;
   std::string argv0 = "stalewood";
   std::string stdinPath = "/dev/null";
-  std::string stdoutPath;  // when set, standard output goes to this file instead of a pipe
+  std::string stdoutPath;     // when set, standard output goes to this file instead of a pipe
   std::vector<int> closeFds;  // descriptors the tool starts without
   std::vector<int> extraFds;  // descriptors the tool inherits open
   bool ignoreSigpipe = false;

@@ -11,9 +11,7 @@ constexpr const char* kRangeError = "value out of range";
 
 char lower(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
 
-bool isDigitOf(char c, bool hex) {
-  return (c >= '0' && c <= '9') || (hex && lower(c) >= 'a' && lower(c) <= 'f');
-}
+bool isDigitOf(char c, bool hex) { return (c >= '0' && c <= '9') || (hex && lower(c) >= 'a' && lower(c) <= 'f'); }
 
 // Underscores may only separate digits, or follow a base prefix; a leading
 // "0" counts as a digit, so it may be followed by one too. `text` is the
@@ -22,8 +20,7 @@ bool underscoresOk(std::string_view text) {
   char saw = '^';  // '^' start, '0' digit or prefix, '_' underscore, '!' other
   std::size_t i = 0;
   bool hex = false;
-  if (text.size() >= 2 && text[0] == '0' &&
-      (lower(text[1]) == 'b' || lower(text[1]) == 'o' || lower(text[1]) == 'x')) {
+  if (text.size() >= 2 && text[0] == '0' && (lower(text[1]) == 'b' || lower(text[1]) == 'o' || lower(text[1]) == 'x')) {
     i = 2;
     saw = '0';
     hex = lower(text[1]) == 'x';

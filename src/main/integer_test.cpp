@@ -67,10 +67,10 @@ TEST(ParseInteger, RefusesWithTheFirstProblemMet) {
       {"0x_", kParse},
       {"9223372036854775808", kRange},
       {"-9223372036854775809", kRange},
-      {"18446744073709551615", kRange},        // fits 64 bits unsigned, not signed
-      {"18446744073709551616x", kRange},       // magnitude passes 2^64 - 1 before the bad byte
-      {"9223372036854775808x", kParse},        // 2^63 then a bad byte
-      {"99999999999999999999_", kRange},        // range found in the loop, before the underscore check
+      {"18446744073709551615", kRange},   // fits 64 bits unsigned, not signed
+      {"18446744073709551616x", kRange},  // magnitude passes 2^64 - 1 before the bad byte
+      {"9223372036854775808x", kParse},   // 2^63 then a bad byte
+      {"99999999999999999999_", kRange},  // range found in the loop, before the underscore check
   };
   for (const auto& c : cases) {
     const IntegerResult result = parseInteger(c.text);

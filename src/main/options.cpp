@@ -15,8 +15,8 @@ struct OptionSpec {
 };
 
 constexpr OptionSpec kOptions[] = {
-    {"V", Kind::Boolean},    {"a", Kind::Boolean}, {"all", Kind::Boolean}, {"path", Kind::Text},
-    {"s", Kind::Integer},    {"stale", Kind::Integer}, {"version", Kind::Boolean},
+    {"V", Kind::Boolean}, {"a", Kind::Boolean},     {"all", Kind::Boolean},     {"path", Kind::Text},
+    {"s", Kind::Integer}, {"stale", Kind::Integer}, {"version", Kind::Boolean},
 };
 
 const OptionSpec* findOption(std::string_view name) {
@@ -95,8 +95,7 @@ ParseResult parseOptions(std::span<const std::string_view> args) {
       if (hasValue) {
         truth = booleanValue(value);
         if (truth < 0) {
-          return failure("invalid boolean value " + quoteValue(value) + " for -" + std::string(name) +
-                         ": parse error");
+          return failure("invalid boolean value " + quoteValue(value) + " for -" + std::string(name) + ": parse error");
         }
       }
       setBoolean(options, name, truth == 1);
@@ -113,8 +112,7 @@ ParseResult parseOptions(std::span<const std::string_view> args) {
     }
     const IntegerResult number = parseInteger(value);
     if (number.error != nullptr) {
-      return failure("invalid value " + quoteValue(value) + " for flag -" + std::string(name) + ": " +
-                     number.error);
+      return failure("invalid value " + quoteValue(value) + " for flag -" + std::string(name) + ": " + number.error);
     }
     options.staleDays = number.value;
   }

@@ -22,8 +22,7 @@ bool entryName(std::string_view entry, std::string_view& name) {
 
 }  // namespace
 
-std::vector<std::string> childEnvironment(std::span<const std::string_view> inherited,
-                                          std::string_view pwd) {
+std::vector<std::string> childEnvironment(std::span<const std::string_view> inherited, std::string_view pwd) {
   std::string pwdEntry = "PWD=";
   pwdEntry += pwd;
   std::vector<std::string_view> all(inherited.begin(), inherited.end());

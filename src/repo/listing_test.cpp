@@ -25,8 +25,7 @@ TEST(ParseBranchListing, CutsLinesIntoFourFields) {
   } cases[] = {
       {"", {}},
       {" \n\t\r\n ", {}},
-      {"main|2 days ago|2024-03-09 10:00:00 +0100|Ann\n",
-       {{"main", "2 days ago", "2024-03-09 10:00:00 +0100", "Ann"}}},
+      {"main|2 days ago|2024-03-09 10:00:00 +0100|Ann\n", {{"main", "2 days ago", "2024-03-09 10:00:00 +0100", "Ann"}}},
       {"a|r|d|x\n\n\nb|r|d|y", {{"a", "r", "d", "x"}, {"b", "r", "d", "y"}}},
       {"|||", {{"", "", "", ""}}},
       {"only|two|bars\nok|r|d|a", {{"ok", "r", "d", "a"}}},
@@ -45,7 +44,9 @@ TEST(ParseBranchListing, CutsLinesIntoFourFields) {
       {"\n  a|r|d|x  \n  b|r|d|y  \n", {{"a", "r", "d", "x  "}, {"  b", "r", "d", "y"}}},
       {"a|r|d|x\r\nb|r|d|y\r\n", {{"a", "r", "d", "x\r"}, {"b", "r", "d", "y"}}},
       {"\xFF|\xC3|\t|\x01\n", {{"\xFF", "\xC3", "\t", "\x01"}}},
-      {"\xC2\xA0" "a|r|d|x\xE3\x80\x80", {{"a", "r", "d", "x"}}},
+      {"\xC2\xA0"
+       "a|r|d|x\xE3\x80\x80",
+       {{"a", "r", "d", "x"}}},
   };
   for (const auto& c : cases) EXPECT_EQ(parse(c.listing), c.records) << testing::PrintToString(c.listing);
 }

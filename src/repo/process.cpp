@@ -15,7 +15,9 @@
 #include "repo/errors.h"
 #include "repo/path.h"
 
-extern char** environ;
+// POSIX leaves the declaration to the program; glibc only makes one with
+// _GNU_SOURCE, which g++ and clang++ define for C++.
+extern char** environ;  // NOLINT(readability-redundant-declaration)
 
 namespace stalewood {
 
@@ -152,9 +154,11 @@ int spawn(const std::string& program, std::string_view dir, std::span<const std:
   argStorage.emplace_back("git");
   for (std::string_view arg : args) argStorage.emplace_back(arg);
   std::vector<char*> argv;
+  argv.reserve(argStorage.size() + 1);
   for (std::string& arg : argStorage) argv.push_back(arg.data());
   argv.push_back(nullptr);
   std::vector<char*> envp;
+  envp.reserve(env.size() + 1);
   for (const std::string& entry : env) envp.push_back(const_cast<char*>(entry.c_str()));
   envp.push_back(nullptr);
   const std::string dirText(dir);

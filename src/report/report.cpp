@@ -22,7 +22,6 @@ constexpr std::string_view colorReset = "\033[0m";
 constexpr std::string_view kLegend = "\n* = current branch\n";
 constexpr std::string_view kRemoteNote = "Showing local and remote branches\n";
 
-
 // A record that passed the filter, with what its row needs.
 struct Row {
   const BranchInfo* record;
@@ -84,7 +83,9 @@ bool laidOutDirectly(std::span<const Row> rows, std::string_view current, const 
   std::string out;
   out.reserve(kTableBlockSize + 4096);
   // Each cell but the last is followed by its column's width less its own.
-  const auto pad = [&out, &columns](std::size_t column, std::size_t width) { out.append(columns[column] - width, ' '); };
+  const auto pad = [&out, &columns](std::size_t column, std::size_t width) {
+    out.append(columns[column] - width, ' ');
+  };
   for (const auto& cells : {kHeaderCells, kRuleCells}) {
     for (std::size_t i = 0; i < 3; ++i) {
       out.append(cells[i]);
@@ -138,10 +139,10 @@ bool laidOutByWriter(std::span<const Row> rows, std::string_view current, const 
     const std::string_view color = colorFor(row.days);
     const std::string_view reset = resetFor(row.days);
     char number[24];
-    for (const std::string_view piece : {color, markerFor(record, current), record.Name, reset, std::string_view("\t"),
-                                         record.RelativeDate, std::string_view("\t"), record.Author,
-                                         std::string_view("\t"), color, daysText(row.days, number), reset,
-                                         std::string_view("\n")}) {
+    for (const std::string_view piece :
+         {color, markerFor(record, current), record.Name, reset, std::string_view("\t"), record.RelativeDate,
+          std::string_view("\t"), record.Author, std::string_view("\t"), color, daysText(row.days, number), reset,
+          std::string_view("\n")}) {
       table.write(piece);
     }
   }

@@ -4,9 +4,9 @@
 #include <span>
 #include <string_view>
 
+#include "repo/listing.h"
 #include "report/days.h"
 #include "report/table.h"
-#include "repo/listing.h"
 
 namespace stalewood {
 

@@ -21,8 +21,8 @@ constexpr Range kPrintable[] = {
 bool isPrintable(char32_t c) {
   if (c < 0x80) return c >= 0x20 && c < 0x7F;
   const Range* end = std::end(kPrintable);
-  const Range* it = std::upper_bound(std::begin(kPrintable), end, c,
-                                     [](char32_t value, const Range& r) { return value < r.first; });
+  const Range* it =
+      std::upper_bound(std::begin(kPrintable), end, c, [](char32_t value, const Range& r) { return value < r.first; });
   return it != std::begin(kPrintable) && c <= (it - 1)->last;
 }
 

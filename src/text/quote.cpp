@@ -41,6 +41,7 @@ void appendQuoted(std::string& out, std::string_view value) {
       continue;
     }
     switch (c) {
+      // clang-format off
       case '\a': out += "\\a"; break;
       case '\b': out += "\\b"; break;
       case '\f': out += "\\f"; break;
@@ -48,6 +49,7 @@ void appendQuoted(std::string& out, std::string_view value) {
       case '\r': out += "\\r"; break;
       case '\t': out += "\\t"; break;
       case '\v': out += "\\v"; break;
+      // clang-format on
       default:
         if (c < 0x20 || c == 0x7F) {
           out += "\\x";
