@@ -4,8 +4,8 @@
 #include <csignal>
 #include <fcntl.h>
 #include <sstream>
-#include <sys/stat.h>
 #include <sys/prctl.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
@@ -52,8 +52,8 @@ TEST_F(Faults, FloodOfStandardErrorNeitherStallsNorGrowsMemory) {
   // The child itself is the writer, so a pipe closed too early kills it
   // and fails the listing: 64 MiB in large writes, then 24 MB in writes of
   // 1000 bytes that the tool reads a page or less at a time.
-  for (const std::string& flood : std::vector<std::string>{"exec head -c 67108864 /dev/zero >&2\n",
-                                                           "exec '" TRICKLE_PROGRAM "' 24000 1000\n"}) {
+  for (const std::string& flood :
+       std::vector<std::string>{"exec head -c 67108864 /dev/zero >&2\n", "exec '" TRICKLE_PROGRAM "' 24000 1000\n"}) {
     answer("list", "sh", "cat \"$FAKE_GIT_DIR/list.out\"\n" + flood);
     const Outcome loud = runTool({});
     EXPECT_EQ(loud.exitStatus, 0) << flood;

@@ -123,8 +123,9 @@ TEST_F(RealRepo, NamesWithBarsAndHeadAreListedWhole) {
   ASSERT_EQ(mkdir(repo.c_str(), 0755), 0);
   git(repo, "git init -q -b main");
   commitAged(repo, 100);
-  git(repo, "git branch fix/HEAD-detach && git branch HEADLINES && git update-ref refs/remotes/origin/main main && "
-            "git symbolic-ref refs/remotes/origin/HEAD refs/remotes/origin/main");
+  git(repo,
+      "git branch fix/HEAD-detach && git branch HEADLINES && git update-ref refs/remotes/origin/main main && "
+      "git symbolic-ref refs/remotes/origin/HEAD refs/remotes/origin/main");
   git(repo, "git checkout -q -b 'weird|name'");
   commitAged(repo, 100, "Ann | Bob");
   git(repo, "git checkout -q main");

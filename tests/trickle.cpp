@@ -10,9 +10,11 @@
 
 int main(int argc, char** argv) {
   if (argc != 3) return 2;
-  const long count = std::atol(argv[1]);
-  const long width = std::atol(argv[2]);
-  if (count < 0 || width < 1) return 2;
+  char* end = nullptr;
+  const long count = std::strtol(argv[1], &end, 10);
+  if (*end != '\0') return 2;
+  const long width = std::strtol(argv[2], &end, 10);
+  if (*end != '\0' || count < 0 || width < 1) return 2;
   (void)fcntl(2, F_SETPIPE_SZ, 4096);
   std::string line(static_cast<std::size_t>(width - 1), 'x');
   line += '\n';

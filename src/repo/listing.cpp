@@ -34,8 +34,8 @@ std::size_t nameEndingBar(std::string_view line, const std::vector<std::size_t>&
 // merely holds "HEAD" is listed.
 bool isHeadRef(std::string_view name) {
   constexpr std::string_view kHead = "HEAD";
-  return name == kHead || (name.size() > kHead.size() && name.ends_with(kHead) &&
-                           name[name.size() - kHead.size() - 1] == '/');
+  return name == kHead ||
+         (name.size() > kHead.size() && name.ends_with(kHead) && name[name.size() - kHead.size() - 1] == '/');
 }
 
 }  // namespace

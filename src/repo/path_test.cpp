@@ -71,8 +71,8 @@ TEST_F(FindGitTest, TakesTheFirstExecutableCandidate) {
   makeFile(root_ + "/later/git", 0755);
   std::system(("mkdir -p '" + root_ + "/dir/git'").c_str());
   // The empty element finds no git in the current directory and the search goes on.
-  const std::string path = root_ + "/missing::" + root_ + "/dir:" + root_ + "/plain:" + root_ + "/exec/:" +
-                           root_ + "/later";
+  const std::string path =
+      root_ + "/missing::" + root_ + "/dir:" + root_ + "/plain:" + root_ + "/exec/:" + root_ + "/later";
   const PathResult found = findGit(path.c_str());
   ASSERT_FALSE(found.failure) << *found.failure;
   EXPECT_EQ(found.path, root_ + "/exec/git");
@@ -84,8 +84,7 @@ TEST_F(FindGitTest, RefusesARelativeHitAndStopsThere) {
   // An empty element, at the start, in the middle or at the end, means ".".
   const std::string none = root_ + "/none";
   for (const std::string& path : std::vector<std::string>{":" + root_ + "/abs", none + "::" + root_ + "/abs",
-                                                          none + ":", none + ":/x:", ".:" + root_ + "/abs",
-                                                          "./:/x"}) {
+                                                          none + ":", none + ":/x:", ".:" + root_ + "/abs", "./:/x"}) {
     const PathResult found = findGit(path.c_str());
     ASSERT_TRUE(found.failure) << path;
     EXPECT_EQ(*found.failure, "exec: \"git\": cannot run executable found relative to current directory");

@@ -66,9 +66,9 @@ TEST(Report, DaysTextAndColourByAge) {
     std::string color;
     std::string days;
   } cases[] = {
-      {daysAgo(0), "", "<1"},          {daysAgo(1), "", "1"},          {daysAgo(30), "", "30"},
-      {daysAgo(31), yellow, "31"},     {daysAgo(90), yellow, "90"},    {daysAgo(91), red, "91"},
-      {daysAgo(4000), red, "4000"},    {"not a date", "", "<1"},       {"2099-01-01 00:00:00 +0000", "", "<1"},
+      {daysAgo(0), "", "<1"},       {daysAgo(1), "", "1"},       {daysAgo(30), "", "30"},
+      {daysAgo(31), yellow, "31"},  {daysAgo(90), yellow, "90"}, {daysAgo(91), red, "91"},
+      {daysAgo(4000), red, "4000"}, {"not a date", "", "<1"},    {"2099-01-01 00:00:00 +0000", "", "<1"},
   };
   for (const auto& c : cases) {
     const std::string out = render({{"b", "r", c.date, "a"}}, "main");
@@ -146,8 +146,9 @@ TEST(Report, MarkerGoesOnTheCurrentBranchByExactName) {
     std::string current;
     std::vector<std::string> rows;
   } cases[] = {
-      {"main", {markedMain, origin, x}}, {"origin/main", {main, markedOrigin, x}}, {"x", {main, origin, markedX}},
-      {"main ", {main, origin, x}},      {"mai", {main, origin, x}},               {"", {main, origin, x}},
+      {"main", {markedMain, origin, x}}, {"origin/main", {main, markedOrigin, x}},
+      {"x", {main, origin, markedX}},    {"main ", {main, origin, x}},
+      {"mai", {main, origin, x}},        {"", {main, origin, x}},
   };
   for (const auto& c : cases) EXPECT_EQ(rowsOf(render(records, c.current)), c.rows) << c.current;
 
@@ -180,7 +181,9 @@ TEST(Report, OddFieldTexts) {
   EXPECT_EQ(render({{"\xC3\xA9t\xC3\xA9", "", "bad", ""}}, ""),
             "Branch   Last Commit   Author   Days Stale\n"
             "------   -----------   ------   ----------\n"
-            " \xC3\xA9t\xC3\xA9     " "              " "         <1\n"
+            " \xC3\xA9t\xC3\xA9     "
+            "              "
+            "         <1\n"
             "\n* = current branch\n");
   // A form feed in a field ends the line and starts a table of its own.
   const std::string split = render({{"a\fb", "r", "bad", "x"}, {"c", "r", "bad", "x"}}, "");
@@ -192,7 +195,8 @@ TEST(Report, OddFieldTexts) {
             " c   r   x   <1\n"
             "\n* = current branch\n");
   // A lone 0xFF in an author is ordinary text: later rows stay aligned.
-  const std::string latin1 = render({{"a", "r", "bad", "Jos\xE9"}, {"b", "r", "bad", "\xFF"}, {"c", "r", "bad", "z"}}, "");
+  const std::string latin1 =
+      render({{"a", "r", "bad", "Jos\xE9"}, {"b", "r", "bad", "\xFF"}, {"c", "r", "bad", "z"}}, "");
   EXPECT_EQ(latin1,
             "Branch   Last Commit   Author   Days Stale\n"
             "------   -----------   ------   ----------\n"
@@ -202,7 +206,8 @@ TEST(Report, OddFieldTexts) {
             "\n* = current branch\n");
   // A tab or vertical tab in a field adds a cell; the extra column is
   // aligned over the rows that have it.
-  const std::string tabbed = render({{"a", "r", "bad", "x\ty"}, {"b", "r", "bad", "z"}, {"c", "r", "bad", "long\vw"}}, "");
+  const std::string tabbed =
+      render({{"a", "r", "bad", "x\ty"}, {"b", "r", "bad", "z"}, {"c", "r", "bad", "long\vw"}}, "");
   EXPECT_EQ(tabbed,
             "Branch   Last Commit   Author   Days Stale\n"
             "------   -----------   ------   ----------\n"
@@ -220,8 +225,9 @@ TEST(Report, OddFieldTexts) {
 // a form feed sends the whole report through the writer, and its row, cut
 // off by the form feed, is laid out on its own after the others.
 TEST(Report, DirectLayoutMatchesTheTableWriter) {
-  const std::string pieces[] = {"a", "main", " ", "", "\xC3\xA9", "\xE2\x82\xAC", "\xF0\x9F\x8C\xB2", "\xFF",
-                                "\xC3", "\xED\xA0\x80", "\r", "\033[0m", "|", "*", "<1", "long-branch-name"};
+  const std::string pieces[] = {
+      "a",  "main",    " ", "",  "\xC3\xA9", "\xE2\x82\xAC",    "\xF0\x9F\x8C\xB2", "\xFF", "\xC3", "\xED\xA0\x80",
+      "\r", "\033[0m", "|", "*", "<1",       "long-branch-name"};
   // Ages on each side of the filter values and the colour bounds.
   std::vector<std::string> dates = {"bad", "2099-01-01 00:00:00 +0000"};
   for (const std::int64_t age : {0, 1, 9, 10, 11, 29, 30, 31, 89, 90, 91, 400}) dates.push_back(daysAgo(age));
@@ -246,7 +252,8 @@ TEST(Report, DirectLayoutMatchesTheTableWriter) {
       texts.push_back(field());
     }
     std::vector<BranchInfo> records;
-    for (int i = 0; i < count; ++i) records.push_back({texts[4 * i], texts[4 * i + 1], texts[4 * i + 2], texts[4 * i + 3]});
+    for (int i = 0; i < count; ++i)
+      records.push_back({texts[4 * i], texts[4 * i + 1], texts[4 * i + 2], texts[4 * i + 3]});
     const std::string current = random() % 2 ? texts[4 * (random() % count)] : "main";
     ReportSettings settings;
     settings.staleDays = filters[random() % std::size(filters)];
@@ -276,12 +283,12 @@ TEST(Report, NothingFollowsARefusedBlock) {
     for (std::size_t refuse = 0;; ++refuse) {
       std::size_t blocks = 0;
       std::string out;
-      const bool written = renderReport(*records, "", {.staleDays = 0, .allRefs = true}, kNow,
-                                        [&](std::string_view block) {
-                                          if (blocks++ == refuse) return false;
-                                          out.append(block);
-                                          return true;
-                                        });
+      const bool written =
+          renderReport(*records, "", {.staleDays = 0, .allRefs = true}, kNow, [&](std::string_view block) {
+            if (blocks++ == refuse) return false;
+            out.append(block);
+            return true;
+          });
       if (blocks <= refuse) {
         EXPECT_TRUE(written);
         EXPECT_EQ(out, whole);
