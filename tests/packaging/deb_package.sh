@@ -1,39 +1,37 @@
 #!/usr/bin/env bash
-# cpack -G DEB makes stalewood_<version>_<arch>.deb with the expected control
-# fields and exactly the installed tree under /usr, owned by root with the
-# usual modes, and the tool inside it runs.
+# The .deb that cpack made (packaging.release) has the expected control
+# fields and exactly the expected files under /usr, owned by root with the
+# usual modes; what Debian policy asks of those files holds (compressed man
+# page and changelog, a changelog entry for this version, a copyright file,
+# the licence only in it); the tool inside is linked dynamically against the
+# C library alone, hardened and stripped, and reports on a real repository.
 #
-# usage: deb_package.sh <cpack> <build dir> <version> <file list>
+# usage: deb_package.sh <deb> <debian version> <file list> <source dir>
 set -u
 export LC_ALL=C
-cpack=$1
-build=$2
-version=$3
-expected_files=$4
+deb=$1
+version=$2
+expected_files=$3
+source=$4
 failures=0
 fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
 
+if [[ ! -f $deb ]]; then
+  echo "FAIL: no $deb; there are:" "$(dirname "$deb")"/*
+  exit 1
+fi
 scratch=$(mktemp -d)
 trap 'rm -rf "$scratch"' EXIT
 
-if ! (cd "$build" && "$cpack" -G DEB -B "$scratch/out") >"$scratch/log" 2>&1; then
-  cat "$scratch/log"
-  echo "FAIL: cpack -G DEB"
-  exit 1
-fi
-arch=$(dpkg --print-architecture)
-deb=$scratch/out/stalewood_${version}_${arch}.deb
-if [[ ! -f $deb ]]; then
-  echo "FAIL: no $(basename "$deb"); cpack made:" "$scratch"/out/*.deb
-  exit 1
-fi
-
 field() { dpkg-deb --field "$deb" "$1"; }
+arch=$(dpkg --print-architecture)
 [[ $(field Package) == stalewood ]] || fail "Package: $(field Package)"
 [[ $(field Version) == "$version" ]] || fail "Version: $(field Version), expected $version"
 [[ $(field Architecture) == "$arch" ]] || fail "Architecture: $(field Architecture)"
-[[ $(field Maintainer) == "Quorvex Labs"* ]] || fail "Maintainer: $(field Maintainer)"
-[[ ", $(field Depends)," == *", git"[\ ,]* ]] || fail "Depends does not name git: $(field Depends)"
+[[ $(field Maintainer) == "Quorvex Labs <packages@quorvexlabs.dev>" ]] || fail "Maintainer: $(field Maintainer)"
+depends=", $(field Depends),"
+[[ $depends == *", git"[\ ,]* ]] || fail "Depends does not name git: $(field Depends)"
+[[ $depends == *", libc6 (>= "* ]] || fail "Depends does not name the C library: $(field Depends)"
 
 # Listing lines: mode owner size date time path.
 contents=$(dpkg-deb --contents "$deb") || fail "dpkg-deb --contents failed"
@@ -45,9 +43,53 @@ awk '$2 != "root/root" { print "FAIL: not owned by root: " $0; bad = 1 }
      $1 ~ /^-/ && $6 != "./usr/bin/stalewood" && $1 != "-rw-r--r--" { print "FAIL: file mode: " $0; bad = 1 }
      END { exit bad }' <<<"$contents" || failures=$((failures + 1))
 
-dpkg-deb --extract "$deb" "$scratch/root" || fail "dpkg-deb --extract failed"
-screen=$("$scratch/root/usr/bin/stalewood" -V 2>&1) && [[ $screen == *"stalewood v$version "* ]] ||
-  fail "packaged usr/bin/stalewood -V: $screen"
+root=$scratch/root
+dpkg-deb --extract "$deb" "$root" || fail "dpkg-deb --extract failed"
+doc=$root/usr/share/doc/stalewood
 
-((failures == 0)) && echo "$(basename "$deb") holds the installed tree"
+# Compressed files: whole, and with no name or time stamp of their own.
+for file in usr/share/man/man1/stalewood.1.gz usr/share/doc/stalewood/changelog.Debian.gz; do
+  gzip -t "$root/$file" 2>/dev/null || fail "$file is not a gzip file"
+  header=$(od -An -tx1 -N8 "$root/$file" | tr -d ' \n')
+  [[ $header == 1f8b0800000000* ]] || fail "$file carries a name or time stamp (header $header)"
+done
+cmp -s <(gzip -dc "$root/usr/share/man/man1/stalewood.1.gz") "$source/man/stalewood.1" ||
+  fail "the packaged man page is not man/stalewood.1"
+cmp -s "$root/usr/share/zsh/vendor-completions/_stalewood" "$source/completions/_stalewood" ||
+  fail "the packaged zsh completion is not completions/_stalewood"
+cmp -s "$root/usr/share/bash-completion/completions/stalewood" "$source/completions/stalewood.bash" ||
+  fail "the packaged bash completion is not completions/stalewood.bash"
+
+# The changelog's latest entry is this version's, by the maintainer.
+gzip -dc "$doc/changelog.Debian.gz" >"$scratch/changelog"
+[[ $(dpkg-parsechangelog -l "$scratch/changelog" -S Version 2>&1) == "$version" ]] ||
+  fail "changelog.Debian.gz starts with version $(dpkg-parsechangelog -l "$scratch/changelog" -S Version 2>&1), not $version"
+[[ $(dpkg-parsechangelog -l "$scratch/changelog" -S Maintainer 2>&1) == "$(field Maintainer)" ]] ||
+  fail "changelog.Debian.gz is not signed by the maintainer"
+
+# A machine-readable copyright file holding the licence text.
+[[ $(head -n 1 "$doc/copyright") == "Format: https://www.debian.org/doc/packaging-manuals/copyright-format/1.0/" ]] ||
+  fail "copyright is not in the machine-readable format"
+license_text=$(sed -n '/^Permission/,$p' "$source/LICENSE" | sed 's/^$/./; s/^/ /')
+[[ $(<"$doc/copyright") == *"$license_text"* ]] || fail "copyright does not hold the text of LICENSE"
+
+# The tool: dynamic against the C library only (the C++ runtime is linked
+# in), a position-independent executable with full RELRO, fortified
+# (__open_2 is the fortified open), stripped, with no .comment section.
+tool=$root/usr/bin/stalewood
+needed=$(readelf -d "$tool" | sed -n 's/.*(NEEDED).*\[\(.*\)\]/\1/p' | sort | paste -sd ' ')
+[[ $needed == "libc.so.6" || $needed == "ld-linux-x86-64.so.2 libc.so.6" ]] || fail "the tool needs: $needed"
+readelf -lW "$tool" | grep -q 'Requesting program interpreter' || fail "the tool has no program interpreter"
+readelf -h "$tool" | grep -q 'DYN (' || fail "the tool is not position-independent"
+readelf -d "$tool" | grep -q 'BIND_NOW' || fail "the tool is not linked with -z now"
+readelf -lW "$tool" | grep -q 'GNU_RELRO' || fail "the tool is not linked with -z relro"
+readelf --dyn-syms -W "$tool" | grep -Eq ' (__open_2|__[a-z_]+_chk)(@|$)' || fail "the tool calls no fortified function"
+readelf -SW "$tool" | grep -q ' \.symtab ' && fail "the tool is not stripped"
+readelf -SW "$tool" | grep -q ' \.comment ' && fail "the tool has a .comment section"
+
+screen=$("$tool" -V 2>&1) && [[ $screen == *"stalewood v${version%-*} "* ]] ||
+  fail "packaged usr/bin/stalewood -V: $screen"
+bash "$(dirname "$0")/report_check.sh" "$tool" || fail "the packaged tool's report"
+
+((failures == 0)) && echo "$(basename "$deb") holds the tree Debian expects"
 ((failures == 0))

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # cmake --install lays out exactly the expected tree under any prefix, honours
-# DESTDIR, and what it installs works where it lands: the tool runs, man finds
-# the page by name, and bash-completion and compinit find the completions.
+# DESTDIR, and what it installs works where it lands: the tool runs and man
+# finds the page by name. installed_completion.sh checks that the shells find
+# the completions.
 #
 # usage: install_tree.sh <cmake> <build dir> <source dir> <file list>
 set -u
@@ -51,31 +52,12 @@ if ! version=$("$prefix/bin/stalewood" -V 2>&1) || [[ $version != *"stalewood v"
   fail "installed bin/stalewood -V: $version"
 fi
 
-# A report from the installed tool on a one-commit repository.
-repo=$scratch/repo
-git init -q "$repo" &&
-  GIT_AUTHOR_NAME="Ann Example" GIT_AUTHOR_EMAIL=ann@example.test \
-    GIT_COMMITTER_NAME="Ann Example" GIT_COMMITTER_EMAIL=ann@example.test \
-    git -C "$repo" -c commit.gpgsign=false commit -q --allow-empty -m first || fail "cannot make a test repository"
-report=$("$prefix/bin/stalewood" -path "$repo" 2>&1)
-status=$?
-[[ $status == 0 && $report == *"Ann Example"*"* = current branch"* ]] ||
-  fail "installed tool's report (status $status):"$'\n'"$report"
+# A report from the installed tool on a real repository.
+bash "$(dirname "$0")/report_check.sh" "$prefix/bin/stalewood" || fail "installed tool's report"
 
 # man finds the page by name under the prefix's man directory.
 page=$(MANPATH=$prefix/share/man man stalewood 2>&1) && [[ $page == *NAME*stalewood* ]] ||
   fail "man does not find stalewood under $prefix/share/man: $page"
-
-# bash-completion loads the completion from the prefix's data directory.
-loaded=$(XDG_DATA_DIRS=$prefix/share BASH_COMPLETION_USER_DIR=$scratch/none bash -c '
-  source /usr/share/bash-completion/bash_completion && __load_completion stalewood && complete -p stalewood' 2>&1)
-[[ $loaded == "complete -F _stalewood stalewood" ]] ||
-  fail "bash-completion does not load the installed completion: $loaded"
-
-# compinit picks the zsh completion up from the site-functions directory.
-bound=$(HOME=$scratch zsh -fc "fpath=('$prefix/share/zsh/site-functions' \$fpath)
-  autoload -Uz compinit && compinit -u -D && print -r -- \$_comps[stalewood]" 2>&1)
-[[ $bound == _stalewood ]] || fail "compinit does not bind the installed _stalewood: $bound"
 
 ((failures == 0)) && echo "installed tree is complete and usable"
 ((failures == 0))

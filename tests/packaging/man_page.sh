@@ -20,7 +20,7 @@ if ! rendered=$(man -l "$page" 2>&1) || [[ -z $rendered ]]; then
 fi
 plain=$(printf '%s\n' "$rendered" | col -bx 2>/dev/null || printf '%s\n' "$rendered")
 
-for section in NAME SYNOPSIS DESCRIPTION OPTIONS OUTPUT "EXIT STATUS" ENVIRONMENT EXAMPLES "SEE ALSO"; do
+for section in NAME SYNOPSIS DESCRIPTION OPTIONS OUTPUT "EXIT STATUS" ENVIRONMENT FILES EXAMPLES "SEE ALSO"; do
   grep -qx "$section" <<<"$plain" || fail "no $section section"
 done
 grep -q 'git-for-each-ref(1)' <<<"$plain" || fail "SEE ALSO does not name git-for-each-ref(1)"

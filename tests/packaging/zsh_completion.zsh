@@ -8,12 +8,24 @@
 # The options it must offer are read from the tool's own usage text, so an
 # option added to the tool and forgotten here fails the test.
 #
-# usage: zsh_completion.zsh <directory holding _stalewood> <stalewood binary>
+# With --default-fpath, the shell is started the way a user's is: an
+# interactive zsh that reads the system's start-up files and a ~/.zshrc that
+# runs compinit, with the fpath zsh has by default, no directory added. The
+# script then also checks that the directory is in that fpath and that
+# compinit took _stalewood from it. deb_zsh_completion.sh and
+# installed_completion.sh run it so, with the package laid over the system.
+#
+# usage: zsh_completion.zsh [--default-fpath] <directory holding _stalewood> <stalewood binary>
 emulate -R zsh
 setopt err_return no_unset
 export LC_ALL=C
 zmodload zsh/zpty
 
+integer default_fpath=0
+if [[ ${1-} == --default-fpath ]]; then
+  default_fpath=1
+  shift
+fi
 compdir=${1:A}
 binary=$2
 [[ -f $compdir/_stalewood ]] || { print -u2 "no _stalewood in $compdir"; exit 1 }
@@ -30,10 +42,22 @@ trap 'zpty -d shell 2>/dev/null; rm -rf $scratch' EXIT
 mkdir $scratch/tree $scratch/tree/alpha $scratch/tree/alps $scratch/tree/beta
 touch $scratch/tree/alpine.txt
 
+if (( default_fpath )); then
+  # What a user's ~/.zshrc has (Debian's recommended one, for instance).
+  print -r -- 'autoload -Uz compinit && compinit' >$scratch/.zshrc
+  shell=(zsh -i)
+else
+  print -r -- "fpath=(${(q)compdir} \$fpath)" >$scratch/fpath.zsh
+  print -r -- 'autoload -Uz compinit && compinit -u -D' >>$scratch/fpath.zsh
+  shell=(zsh -f -i)
+fi
+
 cat >$scratch/setup.zsh <<SETUP
 cd ${(q)scratch}/tree
-fpath=(${(q)compdir} \$fpath)
-autoload -Uz compinit && compinit -u -D
+[[ -f ${(q)scratch}/fpath.zsh ]] && source ${(q)scratch}/fpath.zsh
+print -rl -- \$fpath >|${(q)scratch}/fpath
+print -r -- \${_comps[stalewood]-} >|${(q)scratch}/bound
+print -rl -- \${^fpath}/_stalewood(N) >|${(q)scratch}/found
 bindkey -e
 record() {
   # Calls that only test words (-O, -A, -D) are passed straight on.
@@ -67,9 +91,25 @@ await_marker() {
   exit 1
 }
 
-zpty shell env -i HOME=$scratch TERM=dumb PATH=$PATH zsh -f -i
+zpty shell env -i HOME=$scratch TERM=dumb PATH=$PATH $shell
 zpty -w shell "source ${(q)scratch}/setup.zsh"
 await_marker
+
+integer failures=0
+if (( default_fpath )); then
+  fpath_dirs=(${(f)"$(<$scratch/fpath)"})
+  (( $fpath_dirs[(Ie)$compdir] )) || {
+    print -r -- "FAIL: $compdir is not in zsh's default fpath: $fpath_dirs"
+    failures+=1
+  }
+fi
+bound=$(<$scratch/bound)
+[[ $bound == _stalewood ]] || { print -r -- "FAIL: compinit bound stalewood to [$bound], not _stalewood"; failures+=1 }
+found=(${(f)"$(<$scratch/found)"})
+[[ ${found[1]-} == $compdir/_stalewood ]] || {
+  print -r -- "FAIL: the first _stalewood on fpath is [${found[1]-}], not $compdir/_stalewood"
+  failures+=1
+}
 
 # command line (cursor at its end) | expected offers, sorted
 cases=(
@@ -91,7 +131,6 @@ cases=(
   "stalewood extra -|"
 )
 
-integer failures=0
 local case line expected got
 for case in $cases; do
   line=${case%%|*}
