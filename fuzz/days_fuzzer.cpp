@@ -28,7 +28,7 @@ using namespace stalewood;
 namespace {
 
 constexpr std::int64_t kMaxDays = 106751;
-constexpr __int128 kNanosPerSecond = 1000000000;
+constexpr __int128 kWideNanosPerSecond = 1000000000;
 
 Instant instantAt(std::int64_t nanos) {
   return instantFromClock(std::chrono::system_clock::time_point(std::chrono::nanoseconds(nanos)));
@@ -87,7 +87,7 @@ std::optional<__int128> referenceInstant(const std::string& text) {
     seconds += m[8].str() == "-" ? offset : -offset;
   }
   const std::string fraction = (m[7].str() + "000000000").substr(0, 9);
-  return static_cast<__int128>(seconds) * kNanosPerSecond + std::stoll(fraction);
+  return static_cast<__int128>(seconds) * kWideNanosPerSecond + std::stoll(fraction);
 }
 
 void checkStructured(Bytes in, std::int64_t nowNanos) {
@@ -141,7 +141,7 @@ void checkStructured(Bytes in, std::int64_t nowNanos) {
     const std::int64_t offset = offsetHours * 3600 + offsetMinutes * 60;
     seconds += negativeOffset ? offset : -offset;
   }
-  const __int128 then = static_cast<__int128>(seconds) * kNanosPerSecond + nanos;
+  const __int128 then = static_cast<__int128>(seconds) * kWideNanosPerSecond + nanos;
   const std::int64_t want = expectedDays(static_cast<__int128>(nowNanos) - then);
   if (got != want) {
     std::fprintf(stderr, "text \"%s\" now %lld: got %lld, want %lld\n", text.c_str(), static_cast<long long>(nowNanos),

@@ -7,8 +7,6 @@ namespace stalewood {
 
 namespace {
 
-constexpr std::int64_t kNanosPerSecond = 1000000000;
-
 // now - then in nanoseconds, held to the signed 64-bit range.
 std::int64_t elapsedNanos(Instant now, Instant then) {
   constexpr std::int64_t kMax = std::numeric_limits<std::int64_t>::max();

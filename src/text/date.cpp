@@ -4,8 +4,6 @@ namespace stalewood {
 
 namespace {
 
-constexpr std::int64_t kNanosPerSecond = 1000000000;
-
 // A cursor over the date text. A failed form is dropped whole, so a reader
 // that fails may leave the cursor anywhere.
 struct Reader {

@@ -7,6 +7,8 @@
 
 namespace stalewood {
 
+inline constexpr std::int64_t kNanosPerSecond = 1000000000;
+
 // A point on the UTC time line: whole seconds since 1970-01-01 00:00:00
 // UTC (negative before it) and nanoseconds within that second, 0 to
 // 999999999. Covers the years 0000 to 9999 and every clock reading.
