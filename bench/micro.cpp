@@ -1,6 +1,6 @@
 // Micro-benchmarks of the tool's own work on a listing of 100,000 branches:
-// the listing parser, the date reader, the table layout and the whole
-// report rendered into memory. Git's part is measured by bench/run.
+// the listing parser, the date reader and the whole report rendered into
+// memory. Git's part is measured by bench/run.
 
 #include <benchmark/benchmark.h>
 
@@ -16,7 +16,6 @@
 #include "repo/listing.h"
 #include "report/days.h"
 #include "report/report.h"
-#include "report/table.h"
 #include "text/output.h"
 
 namespace {
@@ -74,27 +73,6 @@ const std::string& listing() {
   return text;
 }
 
-// The text the report gives the table writer: the header and rule lines
-// and one row per record, coloured by age as the report colours them.
-const std::string& tableText() {
-  static const std::string text = [] {
-    const std::vector<stalewood::BranchInfo> records = stalewood::parseBranchListing(listing());
-    const stalewood::Instant now = benchNow();
-    std::string raw = "Branch\tLast Commit\tAuthor\tDays Stale\n------\t-----------\t------\t----------\n";
-    for (const stalewood::BranchInfo& record : records) {
-      const std::int64_t days = stalewood::parseDaysStale(record.ISODate, now);
-      const std::string color = days > 90 ? "\033[31m" : days > 30 ? "\033[33m" : "";
-      const std::string reset = color.empty() ? "" : "\033[0m";
-      const std::string marker = record.Name == "main" ? "*" : " ";
-      const std::string daysText = days > 0 ? std::to_string(days) : "<1";
-      raw += color + marker + std::string(record.Name) + reset + "\t" + std::string(record.RelativeDate) + "\t" +
-             std::string(record.Author) + "\t" + color + daysText + reset + "\n";
-    }
-    return raw;
-  }();
-  return text;
-}
-
 void BM_ParseListing(benchmark::State& state) {
   const std::string& text = listing();
   for (auto _ : state) {
@@ -117,34 +95,6 @@ void BM_ParseDaysStale(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations() * static_cast<std::int64_t>(records.size()));
 }
 BENCHMARK(BM_ParseDaysStale)->Unit(benchmark::kMillisecond);
-
-void BM_LayoutTable(benchmark::State& state) {
-  const std::string& text = tableText();
-  for (auto _ : state) {
-    std::string out = stalewood::layoutTable(text);
-    benchmark::DoNotOptimize(out.data());
-  }
-  state.SetItemsProcessed(state.iterations() * kRecords);
-  state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(text.size()));
-}
-BENCHMARK(BM_LayoutTable)->Unit(benchmark::kMillisecond);
-
-void BM_TableWriter(benchmark::State& state) {
-  const std::string& text = tableText();
-  std::size_t written = 0;
-  const stalewood::TableSink discard = [&written](std::string_view block) {
-    written += block.size();
-    return true;
-  };
-  for (auto _ : state) {
-    stalewood::TableWriter writer;
-    writer.write(text);
-    benchmark::DoNotOptimize(writer.flush(discard));
-  }
-  state.SetItemsProcessed(state.iterations() * kRecords);
-  state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(text.size()));
-}
-BENCHMARK(BM_TableWriter)->Unit(benchmark::kMillisecond);
 
 // From the captured listing to the finished report in memory: parse, days,
 // layout and the closing lines.

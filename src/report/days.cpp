@@ -24,17 +24,19 @@ std::int64_t elapsedNanos(Instant now, Instant then) {
 
 }  // namespace
 
-std::int64_t parseDaysStale(std::string_view date, Instant now) {
-  const std::optional<Instant> then = readCommitDate(date);
-  if (!then) return 0;
-
+std::int64_t daysBetween(Instant then, Instant now) {
   constexpr std::int64_t kNanosPerHour = 3600 * kNanosPerSecond;
-  const std::int64_t elapsed = elapsedNanos(now, *then);
+  const std::int64_t elapsed = elapsedNanos(now, then);
   const std::int64_t wholeHours = elapsed / kNanosPerHour;
   const std::int64_t rest = elapsed - wholeHours * kNanosPerHour;
   const double hours = static_cast<double>(wholeHours) + static_cast<double>(rest) / 3600000000000.0;
   const auto days = static_cast<std::int64_t>(hours / 24.0);
   return days < 0 ? 0 : days;
+}
+
+std::int64_t parseDaysStale(std::string_view date, Instant now) {
+  const std::optional<Instant> then = readCommitDate(date);
+  return then ? daysBetween(*then, now) : 0;
 }
 
 }  // namespace stalewood

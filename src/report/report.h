@@ -1,12 +1,12 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <span>
 #include <string_view>
 
 #include "repo/listing.h"
 #include "report/days.h"
-#include "report/table.h"
 
 namespace stalewood {
 
@@ -20,6 +20,9 @@ struct ReportSettings {
   bool allRefs = false;
 };
 
+// Receives the report in large blocks; gives false to stop the output.
+using ReportSink = std::function<bool(std::string_view)>;
+
 // Writes the age report to standard output: one clock reading, the table
 // of the branches older than `staleDays` (all of them when it is 0 or
 // less), the legend and, with `allRefs`, the closing note. Gives 0, or the
@@ -29,6 +32,6 @@ int printReport(std::span<const BranchInfo> records, std::string_view current, c
 // The same report against a given `now`, handed to `sink` in blocks. Gives
 // false when the sink refused a block; nothing more is handed to it then.
 bool renderReport(std::span<const BranchInfo> records, std::string_view current, const ReportSettings& settings,
-                  Instant now, const TableSink& sink);
+                  Instant now, const ReportSink& sink);
 
 }  // namespace stalewood

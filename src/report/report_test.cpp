@@ -1,7 +1,6 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
-#include <random>
 #include <string>
 #include <vector>
 
@@ -39,10 +38,11 @@ TEST(Report, WorkedExample) {
       {"feature/x", "6 weeks ago", d45, "Docs Team"},
       {"old", "4 months ago", d120, "ops"},
   };
+  // The colours take no room: every row's cells start where the header's do.
   const std::string expected =
-      "Branch                Last Commit    Author      Days Stale\n"
-      "------                -----------    ------      ----------\n"
-      "*main                 2 days ago     Build Bot   2\n"
+      "Branch       Last Commit    Author      Days Stale\n"
+      "------       -----------    ------      ----------\n"
+      "*main        2 days ago     Build Bot   2\n"
       "\033[33m feature/x\033[0m   6 weeks ago    Docs Team   \033[33m45\033[0m\n"
       "\033[31m old\033[0m         4 months ago   ops         \033[31m120\033[0m\n"
       "\n* = current branch\n";
@@ -52,8 +52,8 @@ TEST(Report, WorkedExample) {
   ReportSettings stale;
   stale.staleDays = 30;
   EXPECT_EQ(render(records, "main", stale),
-            "Branch                Last Commit    Author      Days Stale\n"
-            "------                -----------    ------      ----------\n"
+            "Branch       Last Commit    Author      Days Stale\n"
+            "------       -----------    ------      ----------\n"
             "\033[33m feature/x\033[0m   6 weeks ago    Docs Team   \033[33m45\033[0m\n"
             "\033[31m old\033[0m         4 months ago   ops         \033[31m120\033[0m\n"
             "\n* = current branch\n");
@@ -66,9 +66,16 @@ TEST(Report, DaysTextAndColourByAge) {
     std::string color;
     std::string days;
   } cases[] = {
-      {daysAgo(0), "", "<1"},       {daysAgo(1), "", "1"},       {daysAgo(30), "", "30"},
-      {daysAgo(31), yellow, "31"},  {daysAgo(90), yellow, "90"}, {daysAgo(91), red, "91"},
-      {daysAgo(4000), red, "4000"}, {"not a date", "", "<1"},    {"2099-01-01 00:00:00 +0000", "", "<1"},
+      {daysAgo(0), "", "<1"},
+      {daysAgo(1), "", "1"},
+      {daysAgo(30), "", "30"},
+      {daysAgo(31), yellow, "31"},
+      {daysAgo(90), yellow, "90"},
+      {daysAgo(91), red, "91"},
+      {daysAgo(4000), red, "4000"},
+      {"not a date", "", "-"},
+      {"", "", "-"},
+      {"2099-01-01 00:00:00 +0000", "", "<1"},
   };
   for (const auto& c : cases) {
     const std::string out = render({{"b", "r", c.date, "a"}}, "main");
@@ -123,10 +130,13 @@ TEST(Report, FilterShowsOnlyBranchesOlderThanTheThreshold) {
     }
     EXPECT_EQ(shown, c.shown) << c.staleDays;
   }
-  // A record whose date cannot be read counts as less than a day old.
-  ReportSettings one;
-  one.staleDays = 1;
-  EXPECT_TRUE(rowsOf(render({{"x", "r", "bad", "a"}}, "", one)).empty());
+  // A record whose date cannot be read is shown without a filter and
+  // hidden by any.
+  for (const std::int64_t staleDays : {-1, 0, 1, 30}) {
+    ReportSettings settings;
+    settings.staleDays = staleDays;
+    EXPECT_EQ(rowsOf(render({{"x", "r", "bad", "a"}}, "", settings)).size(), staleDays > 0 ? 0u : 1u) << staleDays;
+  }
 }
 
 TEST(Report, MarkerGoesOnTheCurrentBranchByExactName) {
@@ -136,12 +146,12 @@ TEST(Report, MarkerGoesOnTheCurrentBranchByExactName) {
       {"origin/main", "r", d40, "a"},
       {"x", "r", "bad", "a"},
   };
-  const std::string main = " main                   r             a        2";
-  const std::string markedMain = "*main                   r             a        2";
+  const std::string main = " main          r             a        2";
+  const std::string markedMain = "*main          r             a        2";
   const std::string origin = "\033[33m origin/main\033[0m   r             a        \033[33m40\033[0m";
   const std::string markedOrigin = "\033[33m*origin/main\033[0m   r             a        \033[33m40\033[0m";
-  const std::string x = " x                      r             a        <1";
-  const std::string markedX = "*x                      r             a        <1";
+  const std::string x = " x             r             a        -";
+  const std::string markedX = "*x             r             a        -";
   const struct {
     std::string current;
     std::vector<std::string> rows;
@@ -176,129 +186,77 @@ TEST(Report, ClosingNoteOnlyWhenEveryRefWasListed) {
   }
 }
 
+// Every row has four cells whatever its fields hold: controls are shown
+// as escapes, and each cell is as wide as it is on screen.
 TEST(Report, OddFieldTexts) {
-  // Empty fields pad to the full width; multibyte names count characters.
-  EXPECT_EQ(render({{"\xC3\xA9t\xC3\xA9", "", "bad", ""}}, ""),
-            "Branch   Last Commit   Author   Days Stale\n"
-            "------   -----------   ------   ----------\n"
-            " \xC3\xA9t\xC3\xA9     "
-            "              "
-            "         <1\n"
-            "\n* = current branch\n");
-  // A form feed in a field ends the line and starts a table of its own.
-  const std::string split = render({{"a\fb", "r", "bad", "x"}, {"c", "r", "bad", "x"}}, "");
-  EXPECT_EQ(split,
-            "Branch   Last Commit   Author   Days Stale\n"
-            "------   -----------   ------   ----------\n"
-            " a\n"
-            "b    r   x   <1\n"
-            " c   r   x   <1\n"
-            "\n* = current branch\n");
-  // A lone 0xFF in an author is ordinary text: later rows stay aligned.
-  const std::string latin1 =
-      render({{"a", "r", "bad", "Jos\xE9"}, {"b", "r", "bad", "\xFF"}, {"c", "r", "bad", "z"}}, "");
-  EXPECT_EQ(latin1,
-            "Branch   Last Commit   Author   Days Stale\n"
-            "------   -----------   ------   ----------\n"
-            " a       r             Jos\xE9     <1\n"
-            " b       r             \xFF        <1\n"
-            " c       r             z        <1\n"
-            "\n* = current branch\n");
-  // A tab or vertical tab in a field adds a cell; the extra column is
-  // aligned over the rows that have it.
-  const std::string tabbed =
-      render({{"a", "r", "bad", "x\ty"}, {"b", "r", "bad", "z"}, {"c", "r", "bad", "long\vw"}}, "");
-  EXPECT_EQ(tabbed,
-            "Branch   Last Commit   Author   Days Stale\n"
-            "------   -----------   ------   ----------\n"
-            " a       r             x        y   <1\n"
-            " b       r             z        <1\n"
-            " c       r             long     w   <1\n"
-            "\n* = current branch\n");
-  for (const std::string& text : {split, latin1, tabbed}) {
-    EXPECT_EQ(text.find(" \n"), std::string::npos);
-  }
-}
-
-// Most reports are laid out straight from the records; the result must be
-// what the table writer makes of the same rows. A last record whose name is
-// a form feed sends the whole report through the writer, and its row, cut
-// off by the form feed, is laid out on its own after the others.
-TEST(Report, DirectLayoutMatchesTheTableWriter) {
-  const std::string pieces[] = {
-      "a",  "main",    " ", "",  "\xC3\xA9", "\xE2\x82\xAC",    "\xF0\x9F\x8C\xB2", "\xFF", "\xC3", "\xED\xA0\x80",
-      "\r", "\033[0m", "|", "*", "<1",       "long-branch-name"};
-  // Ages on each side of the filter values and the colour bounds.
-  std::vector<std::string> dates = {"bad", "2099-01-01 00:00:00 +0000"};
-  for (const std::int64_t age : {0, 1, 9, 10, 11, 29, 30, 31, 89, 90, 91, 400}) dates.push_back(daysAgo(age));
-  const std::int64_t filters[] = {-10, 0, 10, 30, 90};
-  const std::string oldest = daysAgo(4000);
-  const BranchInfo forcesTheWriter = {"\f", "r", oldest, "a"};
+  const std::string head =
+      "Branch   Last Commit   Author   Days Stale\n"
+      "------   -----------   ------   ----------\n";
   const std::string legend = "\n* = current branch\n";
-
-  std::mt19937 random(20261215);
-  const auto field = [&] {
-    std::string text;
-    for (int n = random() % 4; n > 0; --n) text += pieces[random() % std::size(pieces)];
-    return text;
-  };
-  for (int round = 0; round < 2000; ++round) {
-    std::vector<std::string> texts;
-    const int count = 1 + static_cast<int>(random() % 6);
-    for (int i = 0; i < count; ++i) {
-      texts.push_back(field());
-      texts.push_back(field());
-      texts.push_back(dates[random() % dates.size()]);
-      texts.push_back(field());
-    }
+  const struct {
+    const char* name;
     std::vector<BranchInfo> records;
-    for (int i = 0; i < count; ++i)
-      records.push_back({texts[4 * i], texts[4 * i + 1], texts[4 * i + 2], texts[4 * i + 3]});
-    const std::string current = random() % 2 ? texts[4 * (random() % count)] : "main";
-    ReportSettings settings;
-    settings.staleDays = filters[random() % std::size(filters)];
-    settings.allRefs = random() % 2;
-
-    const std::string direct = render(records, current, settings);
-    const std::string alone = render({forcesTheWriter}, current, settings);
-    const std::string tail = alone.substr(alone.find("\033[31m \n"));
-    std::vector<BranchInfo> withForm = records;
-    withForm.push_back(forcesTheWriter);
-    const std::string viaWriter = render(withForm, current, settings);
-    const std::size_t cut = direct.rfind(legend);
-    ASSERT_NE(cut, std::string::npos);
-    ASSERT_EQ(viaWriter, direct.substr(0, cut) + tail) << testing::PrintToString(texts) << settings.staleDays;
+    std::string expected;
+  } cases[] = {
+      {"empty fields pad to the full width",
+       {{"\xC3\xA9t\xC3\xA9", "", "bad", ""}},
+       head + " \xC3\xA9t\xC3\xA9     " + std::string(14, ' ') + std::string(9, ' ') + "-\n" + legend},
+      {"controls are escaped and measured as shown",
+       {{"a\fb", "r", "bad", "x"}, {"c", "r\tq", "bad", "\033[2J"}, {"d", "r", "bad", "Ann\nBob\r\v"}},
+       "Branch   Last Commit   Author         Days Stale\n"
+       "------   -----------   ------         ----------\n"
+       " a\\fb    r             x              -\n"
+       " c       r\\tq          \\x1b[2J        -\n"
+       " d       r             Ann\\nBob\\r\\v   -\n" +
+           legend},
+      {"C1 controls are escaped, stray bytes are text",
+       {{"a", "r", "bad", "Jos\xE9"}, {"b", "r", "bad", "\xFF"}, {"c\xC2\x9B", "r", "bad", "\x9B"}},
+       "Branch     Last Commit   Author   Days Stale\n"
+       "------     -----------   ------   ----------\n"
+       " a         r             Jos\xE9     -\n"
+       " b         r             \xFF        -\n"
+       " c\\u009b   r             \x9B        -\n" +
+           legend},
+      {"wide, combining and emoji characters",
+       {{"wide/\xE5\x90\x8D\xE5\x89\x8D", "r", "bad", "\xE5\xBC\xA0\xE4\xBC\x9F"},
+        {"b", "r", "bad", "Zoe\xCC\x81 \xF0\x9F\x98\x80"}},
+       "Branch        Last Commit   Author   Days Stale\n"
+       "------        -----------   ------   ----------\n"
+       " wide/\xE5\x90\x8D\xE5\x89\x8D   r             \xE5\xBC\xA0\xE4\xBC\x9F     -\n"
+       " b            r             Zoe\xCC\x81 \xF0\x9F\x98\x80   -\n" +
+           legend},
+  };
+  for (const auto& c : cases) {
+    const std::string out = render(c.records, "");
+    EXPECT_EQ(out, c.expected) << c.name;
+    EXPECT_EQ(out.find(" \n"), std::string::npos) << c.name;
   }
 }
 
 // Once a block is refused, the report hands out nothing more: no further
 // rows, no legend, no closing note.
 TEST(Report, NothingFollowsARefusedBlock) {
-  std::vector<BranchInfo> plain;
-  for (int i = 0; i < 4000; ++i) plain.push_back({"a-branch-with-a-long-name", "3 days ago", "", "Someone"});
-  std::vector<BranchInfo> withTab = plain;
-  withTab[0].Author = "Some\tone";  // laid out by the table writer
-  for (const auto* records : {&plain, &withTab}) {
-    const std::string whole = render(*records, "", {.staleDays = 0, .allRefs = true});
-    for (std::size_t refuse = 0;; ++refuse) {
-      std::size_t blocks = 0;
-      std::string out;
-      const bool written =
-          renderReport(*records, "", {.staleDays = 0, .allRefs = true}, kNow, [&](std::string_view block) {
-            if (blocks++ == refuse) return false;
-            out.append(block);
-            return true;
-          });
-      if (blocks <= refuse) {
-        EXPECT_TRUE(written);
-        EXPECT_EQ(out, whole);
-        EXPECT_GT(refuse, 2u) << "the table takes several blocks";
-        break;
-      }
-      EXPECT_FALSE(written) << refuse;
-      EXPECT_EQ(blocks, refuse + 1) << "a block was handed out after the refusal";
-      EXPECT_TRUE(whole.starts_with(out)) << refuse;
+  std::vector<BranchInfo> records;
+  for (int i = 0; i < 4000; ++i) records.push_back({"a-branch-with-a-long-name", "3 days ago", "", "Someone"});
+  const ReportSettings settings = {.staleDays = 0, .allRefs = true};
+  const std::string whole = render(records, "", settings);
+  for (std::size_t refuse = 0;; ++refuse) {
+    std::size_t blocks = 0;
+    std::string out;
+    const bool written = renderReport(records, "", settings, kNow, [&](std::string_view block) {
+      if (blocks++ == refuse) return false;
+      out.append(block);
+      return true;
+    });
+    if (blocks <= refuse) {
+      EXPECT_TRUE(written);
+      EXPECT_EQ(out, whole);
+      EXPECT_GT(refuse, 2u) << "the table takes several blocks";
+      break;
     }
+    EXPECT_FALSE(written) << refuse;
+    EXPECT_EQ(blocks, refuse + 1) << "a block was handed out after the refusal";
+    EXPECT_TRUE(whole.starts_with(out)) << refuse;
   }
 }
 

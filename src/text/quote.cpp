@@ -1,5 +1,6 @@
 #include "text/quote.h"
 
+#include "text/escape.h"
 #include "text/printable.h"
 #include "text/utf8.h"
 
@@ -40,27 +41,16 @@ void appendQuoted(std::string& out, std::string_view value) {
       out += raw;
       continue;
     }
-    switch (c) {
-      // clang-format off
-      case '\a': out += "\\a"; break;
-      case '\b': out += "\\b"; break;
-      case '\f': out += "\\f"; break;
-      case '\n': out += "\\n"; break;
-      case '\r': out += "\\r"; break;
-      case '\t': out += "\\t"; break;
-      case '\v': out += "\\v"; break;
-      // clang-format on
-      default:
-        if (c < 0x20 || c == 0x7F) {
-          out += "\\x";
-          appendHex(out, c, 2);
-        } else if (c < 0x10000) {
-          out += "\\u";
-          appendHex(out, c, 4);
-        } else {
-          out += "\\U";
-          appendHex(out, c, 8);
-        }
+    EscapeBuffer buffer;
+    const std::string_view escape = controlEscape(c, buffer);
+    if (!escape.empty()) {
+      out += escape;
+    } else if (c < 0x10000) {
+      out += "\\u";
+      appendHex(out, c, 4);
+    } else {
+      out += "\\U";
+      appendHex(out, c, 8);
     }
   }
   out += '"';
