@@ -31,8 +31,8 @@ TEST_F(GitChild, RunsTheThreeCommandsInTheTargetDirectory) {
   EXPECT_EQ(outcome.out,
             "Branch     Last Commit   Author   Days Stale\n"
             "------     -----------   ------   ----------\n"
-            "*main      2 days ago    Ann      <1\n"
-            " feature   3 days ago    Bob      <1\n"
+            "*main      2 days ago    Ann      -\n"
+            " feature   3 days ago    Bob      -\n"
             "\n* = current branch\n");
 
   const std::vector<Call> seen = calls();
@@ -66,8 +66,8 @@ TEST_F(GitChild, AllRefsWithTheRemoteOptionAndTheClosingNote) {
   EXPECT_EQ(outcome.out,
             "Branch         Last Commit   Author   Days Stale\n"
             "------         -----------   ------   ----------\n"
-            "*main          r             a        <1\n"
-            " origin/main   r             a        <1\n"
+            "*main          r             a        -\n"
+            " origin/main   r             a        -\n"
             "\n* = current branch\nShowing local and remote branches\n");
   EXPECT_EQ(calls()[1].args.back(), "refs/");
 }

@@ -1,5 +1,7 @@
 // The tool against real repositories made with the real git.
+#include <clocale>
 #include <ctime>
+#include <cwchar>
 #include <sys/stat.h>
 
 #include "e2e_harness.h"
@@ -143,6 +145,123 @@ TEST_F(RealRepo, NamesWithBarsAndHeadAreListedWhole) {
   }
   EXPECT_TRUE(lineWith(out, "*main").starts_with("\033[31m*main\033[0m   ")) << out;
   EXPECT_EQ(out.find("origin/HEAD"), std::string::npos) << out;
+}
+
+// Screen columns of `text` as the C library measures them in C.UTF-8, not
+// as the tool does; a byte that starts no character takes one.
+std::size_t screenWidth(const std::string& text) {
+  std::size_t width = 0;
+  std::mbstate_t state{};
+  for (std::size_t pos = 0; pos < text.size();) {
+    wchar_t c = 0;
+    const std::size_t length = std::mbrtowc(&c, text.data() + pos, text.size() - pos, &state);
+    if (length == 0 || length > text.size() - pos) {
+      state = std::mbstate_t{};
+      width += 1;
+      pos += 1;
+      continue;
+    }
+    const int columns = wcwidth(c);
+    width += columns < 0 ? 1 : static_cast<std::size_t>(columns);
+    pos += length;
+  }
+  return width;
+}
+
+// The line's cells, cut at the given screen columns (where the header's
+// cells start), each with its trailing padding.
+std::vector<std::string> cutAtColumns(const std::string& line, const std::vector<std::size_t>& starts) {
+  std::vector<std::string> cells;
+  std::size_t from = 0;
+  for (const std::size_t column : starts) {
+    std::size_t to = from;
+    while (to < line.size() && screenWidth(line.substr(0, to)) < column) ++to;
+    if (screenWidth(line.substr(0, to)) != column) return {};  // the column falls inside a character
+    cells.push_back(line.substr(from, to - from));
+    from = to;
+  }
+  cells.push_back(line.substr(from));
+  return cells;
+}
+
+std::string withoutColours(std::string text) {
+  for (const std::string code : {"\033[31m", "\033[33m", "\033[0m"}) {
+    for (std::size_t at; (at = text.find(code)) != std::string::npos;) text.erase(at, code.size());
+  }
+  return text;
+}
+
+// Measures in C.UTF-8 while it lives.
+struct Utf8Locale {
+  Utf8Locale() { EXPECT_NE(std::setlocale(LC_CTYPE, "C.UTF-8"), nullptr); }
+  ~Utf8Locale() { std::setlocale(LC_CTYPE, "C"); }
+};
+
+TEST_F(RealRepo, TheTableIsTrueOnATerminal) {
+  const Utf8Locale measuring;
+  const std::string repo = root + "/repo";
+  ASSERT_EQ(mkdir(repo.c_str(), 0755), 0);
+  git(repo, "git init -q -b main");
+  commitAged(repo, 120,
+             "Ev\033[2Jil\a\rx\xC2\x9B"
+             "31m");
+  git(repo, "git branch old");
+  commitAged(repo, 45, "\xE5\xBC\xA0\xE4\xBC\x9F");         // 张伟
+  git(repo, "git branch 'wide/\xE5\x90\x8D\xE5\x89\x8D'");  // wide/名前
+  commitAged(repo, 10, "Zoe\xCC\x81 \xF0\x9F\x98\x80");
+  git(repo, "git branch emoji");
+  commitAged(repo, 0);
+  git(repo, "git tag -a v1.0 -m release");  // a tag object has no committer date
+
+  const Outcome outcome = tool({"-a"}, repo);
+  ASSERT_EQ(outcome.exitStatus, 0) << outcome.err;
+  const std::string& out = outcome.out;
+  // The only escape sequences are the tool's own colours, and no other
+  // control character but the line ends gets through.
+  const std::string plain = withoutColours(out);
+  for (const char c : plain) EXPECT_FALSE(c != '\n' && static_cast<unsigned char>(c) < 0x20) << out;
+  EXPECT_EQ(plain.find("\xC2\x9B"), std::string::npos) << out;
+
+  const struct {
+    std::string name;  // as shown, marker first
+    std::string author;
+    std::string days;
+    std::string color;
+  } rows[] = {
+      {" old", "Ev\\x1b[2Jil\\a\\rx\\u009b31m", "120", "\033[31m"},
+      {" wide/\xE5\x90\x8D\xE5\x89\x8D", "\xE5\xBC\xA0\xE4\xBC\x9F", "45", "\033[33m"},
+      {" emoji", "Zoe\xCC\x81 \xF0\x9F\x98\x80", "10", ""},
+      {"*main", "Zo\xC3\xAB Q", "<1", ""},
+      {" v1.0", "", "-", ""},
+  };
+  const std::string header = lineWith(plain, "Branch");
+  const std::vector<std::size_t> starts = {screenWidth(header.substr(0, header.find("Last Commit"))),
+                                           screenWidth(header.substr(0, header.find("Author"))),
+                                           screenWidth(header.substr(0, header.find("Days Stale")))};
+  for (const auto& row : rows) {
+    const std::string line = lineWith(plain, row.name + " ");
+    const std::vector<std::string> cells = cutAtColumns(line, starts);
+    ASSERT_EQ(cells.size(), 4u) << "misaligned: " << line << "\n" << out;
+    for (std::size_t k = 0; k < 3; ++k) EXPECT_TRUE(cells[k].ends_with("   ")) << k << ": " << line;
+    const auto text = [](const std::string& cell) { return cell.substr(0, cell.find_last_not_of(' ') + 1); };
+    EXPECT_EQ(text(cells[0]), row.name) << line;
+    EXPECT_EQ(text(cells[2]), row.author) << line;
+    EXPECT_EQ(cells[3], row.days) << line;
+    // Git's own wording of the date, none for the tag.
+    EXPECT_EQ(cells[1].find_first_not_of(' ') == std::string::npos, row.days == "-") << line;
+    // The colour wraps the name and the days, nothing else.
+    const std::string coloured = lineWith(out, row.name + (row.color.empty() ? " " : "\033[0m"));
+    EXPECT_TRUE(coloured.starts_with(row.color + row.name)) << coloured;
+    EXPECT_TRUE(coloured.ends_with(row.color.empty() ? row.days : row.color + row.days + "\033[0m")) << coloured;
+  }
+  EXPECT_TRUE(out.ends_with("\n\n* = current branch\nShowing local and remote branches\n")) << out;
+
+  // An unknown age is never older than N days.
+  const Outcome filtered = tool({"-a", "-s", "30"}, repo);
+  EXPECT_EQ(filtered.out.find("v1.0"), std::string::npos) << filtered.out;
+  EXPECT_NE(filtered.out.find(" old"), std::string::npos) << filtered.out;
+  EXPECT_NE(filtered.out.find(" wide/"), std::string::npos) << filtered.out;
+  EXPECT_EQ(filtered.out.find("emoji"), std::string::npos) << filtered.out;
 }
 
 }  // namespace
