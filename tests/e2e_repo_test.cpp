@@ -195,6 +195,8 @@ std::string withoutColours(std::string text) {
 struct Utf8Locale {
   Utf8Locale() { EXPECT_NE(std::setlocale(LC_CTYPE, "C.UTF-8"), nullptr); }
   ~Utf8Locale() { std::setlocale(LC_CTYPE, "C"); }
+  Utf8Locale(const Utf8Locale&) = delete;
+  Utf8Locale& operator=(const Utf8Locale&) = delete;
 };
 
 TEST_F(RealRepo, TheTableIsTrueOnATerminal) {
