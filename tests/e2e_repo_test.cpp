@@ -197,6 +197,8 @@ struct Utf8Locale {
   ~Utf8Locale() { std::setlocale(LC_CTYPE, "C"); }
   Utf8Locale(const Utf8Locale&) = delete;
   Utf8Locale& operator=(const Utf8Locale&) = delete;
+  Utf8Locale(Utf8Locale&&) = delete;
+  Utf8Locale& operator=(Utf8Locale&&) = delete;
 };
 
 TEST_F(RealRepo, TheTableIsTrueOnATerminal) {
