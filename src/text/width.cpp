@@ -1,19 +1,83 @@
 #include "text/width.h"
 
+#include <algorithm>
+#include <cstdint>
+#include <cstring>
+#include <iterator>
+
 #include "text/utf8.h"
 
 namespace stalewood {
 
-int characterWidth(char32_t) { return 1; }
+namespace {
+
+struct Range {
+  char32_t first;
+  char32_t last;
+  int width;
+};
+
+// The code points that do not take one column, from
+// tools/gen-width-table.py.
+constexpr Range kWidths[] = {
+#include "text/width_table.inc"
+};
+
+// Below the combining diacritical marks (U+0300) every code point takes one
+// column: ASCII, the C1 controls, Latin-1 and the Latin extensions, where
+// most names outside ASCII stay.
+constexpr char32_t kFirstNotOne = 0x300;
+static_assert(kWidths[0].first == kFirstNotOne, "the table starts where the shortcut ends");
+
+// The run of code points around `c` that take as many columns as it does:
+// its range in the table, or the gap between two ranges, all of width 1.
+Range spanOf(char32_t c) {
+  const Range* begin = std::begin(kWidths);
+  const Range* end = std::end(kWidths);
+  const Range* it = std::upper_bound(begin, end, c, [](char32_t value, const Range& r) { return value < r.first; });
+  if (it != begin && c <= (it - 1)->last) return *(it - 1);
+  return {it == begin ? 0 : (it - 1)->last + 1, it == end ? 0x10FFFF : it->first - 1, 1};
+}
+
+}  // namespace
+
+int characterWidth(char32_t c) { return c < kFirstNotOne ? 1 : spanOf(c).width; }
 
 std::size_t displayWidth(std::string_view text) {
+  const char* const data = text.data();
+  const std::size_t size = text.size();
   std::size_t width = 0;
   std::size_t pos = 0;
-  while (pos < text.size()) {
+  // The span of the last character looked up, at first the one below U+0300.
+  // A name keeps to one script, mostly, so the next character outside ASCII
+  // is often in the same span and needs no search.
+  Range recent = {0, kFirstNotOne - 1, 1};
+  while (pos < size) {
+    // Every ASCII byte takes one column, control characters included; runs
+    // of them are counted eight bytes at a time, then byte by byte up to the
+    // next byte that is not ASCII.
+    std::uint64_t word;
+    while (size - pos >= sizeof word) {
+      std::memcpy(&word, data + pos, sizeof word);
+      if (word & 0x8080808080808080u) break;
+      pos += sizeof word;
+      width += sizeof word;
+    }
+    while (pos < size && static_cast<unsigned char>(data[pos]) < 0x80) {
+      ++pos;
+      ++width;
+    }
+    if (pos == size) break;
     char32_t c;
     const std::size_t length = decodeUtf8(text, pos, c);
-    width += length == 0 ? 1 : static_cast<std::size_t>(characterWidth(c));
-    pos += length == 0 ? 1 : length;
+    if (length == 0) {
+      ++pos;
+      ++width;
+    } else {
+      pos += length;
+      if (c < recent.first || c > recent.last) recent = spanOf(c);
+      width += static_cast<std::size_t>(recent.width);
+    }
   }
   return width;
 }
