@@ -220,10 +220,10 @@ TEST(Report, OddFieldTexts) {
       {"wide, combining and emoji characters",
        {{"wide/\xE5\x90\x8D\xE5\x89\x8D", "r", "bad", "\xE5\xBC\xA0\xE4\xBC\x9F"},
         {"b", "r", "bad", "Zoe\xCC\x81 \xF0\x9F\x98\x80"}},
-       "Branch        Last Commit   Author   Days Stale\n"
-       "------        -----------   ------   ----------\n"
+       "Branch       Last Commit   Author   Days Stale\n"
+       "------       -----------   ------   ----------\n"
        " wide/\xE5\x90\x8D\xE5\x89\x8D   r             \xE5\xBC\xA0\xE4\xBC\x9F     -\n"
-       " b            r             Zoe\xCC\x81 \xF0\x9F\x98\x80   -\n" +
+       " b           r             Zoe\xCC\x81 \xF0\x9F\x98\x80   -\n" +
            legend},
   };
   for (const auto& c : cases) {
