@@ -42,24 +42,36 @@ struct Line {
 
 using Widths = std::size_t[3];
 
-// Columns that each of the line's first three cells takes on screen; the
-// colour takes none.
-void measure(const Line& line, Widths& widths) {
-  widths[0] = line.marker.size() + escapedWidth(line.cells[0]);
-  widths[1] = escapedWidth(line.cells[1]);
-  widths[2] = escapedWidth(line.cells[2]);
+// Measures the columns that each of the line's first three cells takes on
+// screen; the colour takes none. Gives true when a cell holds a control
+// character, so that the line must be written with its cells escaped.
+bool measure(const Line& line, Widths& widths) {
+  const EscapedWidth name = measureEscaped(line.cells[0]);
+  const EscapedWidth date = measureEscaped(line.cells[1]);
+  const EscapedWidth author = measureEscaped(line.cells[2]);
+  widths[0] = line.marker.size() + name.columns;
+  widths[1] = date.columns;
+  widths[2] = author.columns;
+  return name.escaped || date.escaped || author.escaped;
 }
 
-void append(std::string& out, const Line& line, const Widths& widths, const Widths& columns) {
+void append(std::string& out, const Line& line, const Widths& widths, bool escaped, const Widths& columns) {
+  const auto cell = [&out, escaped](std::string_view text) {
+    if (escaped) {
+      appendEscaped(out, text);
+    } else {
+      out.append(text);
+    }
+  };
   const std::string_view reset = line.color.empty() ? "" : colorReset;
   out.append(line.color);
   out.append(line.marker);
-  appendEscaped(out, line.cells[0]);
+  cell(line.cells[0]);
   out.append(reset);
   out.append(columns[0] - widths[0], ' ');
-  appendEscaped(out, line.cells[1]);
+  cell(line.cells[1]);
   out.append(columns[1] - widths[1], ' ');
-  appendEscaped(out, line.cells[2]);
+  cell(line.cells[2]);
   out.append(columns[2] - widths[2], ' ');
   out.append(line.color);
   out.append(line.cells[3]);
@@ -72,6 +84,7 @@ struct Row {
   const BranchInfo* record;
   std::int64_t days;  // kUnknownAge when the date cannot be read
   Widths widths;
+  bool escaped;  // a field holds a control character
 };
 
 // The line a row is shown as; `number` holds its days text.
@@ -98,7 +111,7 @@ bool renderReport(std::span<const BranchInfo> records, std::string_view current,
   const Line header = {"", "", {kHeaderCells[0], kHeaderCells[1], kHeaderCells[2], kHeaderCells[3]}};
   const Line rule = {"", "", {kRuleCells[0], kRuleCells[1], kRuleCells[2], kRuleCells[3]}};
   Widths headerWidths, ruleWidths;
-  measure(header, headerWidths);
+  measure(header, headerWidths);  // plain text, nothing to escape
   measure(rule, ruleWidths);
   Widths columns;
   for (std::size_t i = 0; i < 3; ++i) columns[i] = std::max(headerWidths[i], ruleWidths[i]);
@@ -110,18 +123,18 @@ bool renderReport(std::span<const BranchInfo> records, std::string_view current,
     const std::optional<Instant> then = readCommitDate(record.ISODate);
     const std::int64_t days = then ? daysBetween(*then, now) : kUnknownAge;
     if (settings.staleDays > 0 && days <= settings.staleDays) continue;
-    Row& row = rows.emplace_back(Row{&record, days, {}});
-    measure(lineOf(row, current, number), row.widths);
+    Row& row = rows.emplace_back(Row{&record, days, {}, false});
+    row.escaped = measure(lineOf(row, current, number), row.widths);
     for (std::size_t i = 0; i < 3; ++i) columns[i] = std::max(columns[i], row.widths[i]);
   }
   for (std::size_t& column : columns) column += kPadding;
 
   std::string out;
   out.reserve(kBlockSize + 4096);
-  append(out, header, headerWidths, columns);
-  append(out, rule, ruleWidths, columns);
+  append(out, header, headerWidths, false, columns);
+  append(out, rule, ruleWidths, false, columns);
   for (const Row& row : rows) {
-    append(out, lineOf(row, current, number), row.widths, columns);
+    append(out, lineOf(row, current, number), row.widths, row.escaped, columns);
     if (out.size() >= kBlockSize) {
       if (!sink(out)) return false;
       out.clear();

@@ -20,7 +20,12 @@ std::string_view controlEscape(char32_t codePoint, EscapeBuffer& buffer);
 // UTF-8) as its escape, every other byte as it is.
 void appendEscaped(std::string& out, std::string_view text);
 
-// Columns that appendEscaped's form of `text` takes on a terminal.
-std::size_t escapedWidth(std::string_view text);
+// How `text` shows on a terminal once appendEscaped has written it.
+struct EscapedWidth {
+  std::size_t columns = 0;  // that it takes
+  bool escaped = false;     // it holds a control character, so the escaped
+                            // form differs from the text
+};
+EscapedWidth measureEscaped(std::string_view text);
 
 }  // namespace stalewood

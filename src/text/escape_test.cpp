@@ -58,7 +58,9 @@ TEST(Escape, ControlsOnlyAndOnlyWhereTheyAreCharacters) {
   for (const auto& c : cases) {
     EXPECT_EQ(escaped(c.text), c.shown) << testing::PrintToString(c.text);
     // The width is that of the text as it is shown.
-    EXPECT_EQ(escapedWidth(c.text), displayWidth(c.shown)) << testing::PrintToString(c.text);
+    const EscapedWidth measured = measureEscaped(c.text);
+    EXPECT_EQ(measured.columns, displayWidth(c.shown)) << testing::PrintToString(c.text);
+    EXPECT_EQ(measured.escaped, c.shown != c.text) << testing::PrintToString(c.text);
   }
 }
 
@@ -74,7 +76,7 @@ TEST(Escape, WidthCountsTheEscapeNotTheControl) {
       {"\xE5\x90\x8D\xE5\x89\x8D\n", 6},  // two wide characters and \n
       {"\xFF\t", 3},
   };
-  for (const auto& c : cases) EXPECT_EQ(escapedWidth(c.text), c.width) << testing::PrintToString(c.text);
+  for (const auto& c : cases) EXPECT_EQ(measureEscaped(c.text).columns, c.width) << testing::PrintToString(c.text);
   // Other characters are not escapes of their own.
   EscapeBuffer buffer;
   for (const char32_t c : {char32_t{' '}, char32_t{'~'}, char32_t{0xA0}, char32_t{0x7F0}, char32_t{0x1F600}}) {
