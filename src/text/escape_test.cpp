@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <memory>
 #include <string>
 
 #include "text/escape.h"
@@ -8,11 +10,24 @@
 namespace stalewood {
 namespace {
 
+// The text in a heap block of exactly its size, so that AddressSanitizer
+// catches a read past its end.
+struct ExactCopy {
+  explicit ExactCopy(std::string_view text) : bytes(new char[text.size()]), size(text.size()) {
+    std::copy(text.begin(), text.end(), bytes.get());
+  }
+  std::string_view view() const { return {bytes.get(), size}; }
+  std::unique_ptr<char[]> bytes;
+  std::size_t size;
+};
+
 std::string escaped(std::string_view text) {
   std::string out;
-  appendEscaped(out, text);
+  appendEscaped(out, ExactCopy(text).view());
   return out;
 }
+
+EscapedWidth measured(std::string_view text) { return measureEscaped(ExactCopy(text).view()); }
 
 TEST(Escape, EveryC0CodeAndDel) {
   const char* const expected[32] = {
@@ -58,9 +73,9 @@ TEST(Escape, ControlsOnlyAndOnlyWhereTheyAreCharacters) {
   for (const auto& c : cases) {
     EXPECT_EQ(escaped(c.text), c.shown) << testing::PrintToString(c.text);
     // The width is that of the text as it is shown.
-    const EscapedWidth measured = measureEscaped(c.text);
-    EXPECT_EQ(measured.columns, displayWidth(c.shown)) << testing::PrintToString(c.text);
-    EXPECT_EQ(measured.escaped, c.shown != c.text) << testing::PrintToString(c.text);
+    const EscapedWidth width = measured(c.text);
+    EXPECT_EQ(width.columns, displayWidth(c.shown)) << testing::PrintToString(c.text);
+    EXPECT_EQ(width.escaped, c.shown != c.text) << testing::PrintToString(c.text);
   }
 }
 
@@ -76,11 +91,44 @@ TEST(Escape, WidthCountsTheEscapeNotTheControl) {
       {"\xE5\x90\x8D\xE5\x89\x8D\n", 6},  // two wide characters and \n
       {"\xFF\t", 3},
   };
-  for (const auto& c : cases) EXPECT_EQ(measureEscaped(c.text).columns, c.width) << testing::PrintToString(c.text);
+  for (const auto& c : cases) EXPECT_EQ(measured(c.text).columns, c.width) << testing::PrintToString(c.text);
   // Other characters are not escapes of their own.
   EscapeBuffer buffer;
   for (const char32_t c : {char32_t{' '}, char32_t{'~'}, char32_t{0xA0}, char32_t{0x7F0}, char32_t{0x1F600}}) {
     EXPECT_TRUE(controlEscape(c, buffer).empty()) << static_cast<unsigned>(c);
+  }
+}
+
+// Longer texts are read a word at a time: a control character, or a
+// character that only looks like one, is found at every offset.
+TEST(Escape, EveryOffsetOfALongerText) {
+  const struct {
+    std::string piece;
+    std::string shown;
+    std::size_t columns;
+  } cases[] = {
+      {std::string(1, '\0'), R"(\x00)", 4},
+      {"\x1F", R"(\x1f)", 4},
+      {"\x7F", R"(\x7f)", 4},
+      {"\x1B", R"(\x1b)", 4},
+      {"\xC2\x80", R"(\u0080)", 6},
+      {"\xC2\x9F", R"(\u009f)", 6},
+      {"\xC2\xA0", "\xC2\xA0", 1},          // not a control
+      {"\xC2", "\xC2", 1},                  // a lone lead byte
+      {"\xE5\x90\x8D", "\xE5\x90\x8D", 2},  // wide
+      {"~", "~", 1},
+  };
+  for (const auto& c : cases) {
+    for (std::size_t before = 0; before <= 17; ++before) {
+      for (const std::size_t after : {std::size_t{0}, std::size_t{1}, std::size_t{9}}) {
+        const std::string text = std::string(before, 'a') + c.piece + std::string(after, 'b');
+        const std::string shown = std::string(before, 'a') + c.shown + std::string(after, 'b');
+        EXPECT_EQ(escaped(text), shown) << testing::PrintToString(text);
+        const EscapedWidth width = measured(text);
+        EXPECT_EQ(width.columns, before + c.columns + after) << testing::PrintToString(text);
+        EXPECT_EQ(width.escaped, shown != text) << testing::PrintToString(text);
+      }
+    }
   }
 }
 
