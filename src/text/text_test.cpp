@@ -5,36 +5,15 @@
 #include "text/quote.h"
 #include "text/trim.h"
 #include "text/utf8.h"
+#include "text/width.h"
 
 namespace stalewood {
 namespace {
 
-TEST(Utf8, CountsCharactersAndEachInvalidByteAsOne) {
-  const struct {
-    std::string text;
-    std::size_t characters;
-  } cases[] = {
-      {"", 0},
-      {"main", 4},
-      {"\xC3\xA9t\xC3\xA9", 3},  // "été"
-      {"\xF0\x9F\x8C\xB2", 1},   // one four-byte character
-      {"\xFF", 1},               // never valid
-      {"\xC0\x80", 2},           // overlong NUL
-      {"\xED\xA0\x80", 3},       // surrogate
-      {"\xF4\x90\x80\x80", 4},   // past U+10FFFF
-      {"\xE2\x82", 2},           // truncated at the end
-      {"\xE2\x82"
-       "a",
-       3},              // truncated before ASCII
-      {"\033[33m", 5},  // escape sequences count like text
-  };
-  for (const auto& c : cases) EXPECT_EQ(countCharacters(c.text), c.characters) << c.text;
-}
-
 // Lead bytes and second bytes on each side of every bound of the encoding.
-// A sequence that is refused is read as that many characters of one byte,
+// A sequence that is refused is read as that many bytes of one column each,
 // each shown as \xNN when quoted.
-TEST(Utf8, LeadAndSecondByteBoundsHoldForDecodeCountAndQuote) {
+TEST(Utf8, LeadAndSecondByteBoundsHoldForDecodeWidthAndQuote) {
   const struct {
     std::string text;
     std::size_t length;  // of the sequence decoded at its start; 0 for none
@@ -85,7 +64,8 @@ TEST(Utf8, LeadAndSecondByteBoundsHoldForDecodeCountAndQuote) {
         EXPECT_EQ(codePoint, c.codePoint);
       }
     }
-    EXPECT_EQ(countCharacters(c.text + "a"), (c.length == 0 ? c.text.size() : 1) + 1);
+    const std::size_t columns = c.length == 0 ? c.text.size() : static_cast<std::size_t>(characterWidth(c.codePoint));
+    EXPECT_EQ(displayWidth(c.text + "a"), columns + 1);
     EXPECT_EQ(quoteValue(c.text), c.shown);
   }
 }

@@ -41,21 +41,4 @@ std::size_t decodeUtf8(std::string_view text, std::size_t pos, char32_t& codePoi
   return length;
 }
 
-std::size_t countCharacters(std::string_view text) {
-  std::size_t count = 0;
-  std::size_t pos = 0;
-  const std::size_t size = text.size();
-  while (pos < size) {
-    if (static_cast<unsigned char>(text[pos]) < 0x80) {
-      ++pos;
-    } else {
-      char32_t ignored;
-      const std::size_t length = decodeUtf8(text, pos, ignored);
-      pos += length == 0 ? 1 : length;
-    }
-    ++count;
-  }
-  return count;
-}
-
 }  // namespace stalewood

@@ -10,8 +10,4 @@ namespace stalewood {
 // stores the code point; gives 0 when no well-formed sequence begins there.
 std::size_t decodeUtf8(std::string_view text, std::size_t pos, char32_t& codePoint);
 
-// Number of characters in `text`, where each byte at which no well-formed
-// sequence begins counts as one character of its own.
-std::size_t countCharacters(std::string_view text);
-
 }  // namespace stalewood
