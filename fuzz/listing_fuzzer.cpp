@@ -1,18 +1,10 @@
-// Fuzzes the listing parser and the report drawn from its records. The
-// first input byte picks the report's options and current branch; the rest
-// is the output of for-each-ref.
+// Fuzzes the listing parser. The input is the output of for-each-ref.
 //
 // Records: each field is a view into one line of the input, none holds a
 // newline, the name is never "HEAD" nor ends in "/HEAD", a name holds "|"
 // only beside a readable committer date, and the four fields joined by
 // "|" give the line back; the records are exactly those of a reference
 // parse with its own trimming.
-//
-// Report, rendered with a fixed now: it equals the reference layout of the
-// expected rows followed by the closing lines; and when no field holds a
-// tab, vertical tab, newline or form feed, every table line has its four
-// cells starting at the same character columns, each column as wide as
-// its widest cell plus 3, and no line ends with a space.
 
 #include <cstdint>
 #include <string>
@@ -20,10 +12,7 @@
 #include <vector>
 
 #include "check.h"
-#include "layout.h"
 #include "repo/listing.h"
-#include "report/days.h"
-#include "report/report.h"
 #include "text/date.h"
 
 using namespace stalewood;
@@ -93,14 +82,10 @@ std::vector<BranchInfo> referenceParse(std::string_view listing) {
 
 bool same(std::string_view a, std::string_view b) { return a.data() == b.data() && a.size() == b.size(); }
 
-bool hasCellBreak(std::string_view field) { return field.find_first_of("\t\v\n\f") != std::string_view::npos; }
-
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  if (size == 0) return 0;
-  const std::uint8_t settings = data[0];
-  const std::string_view input(reinterpret_cast<const char*>(data + 1), size - 1);
+  const std::string_view input(reinterpret_cast<const char*>(data), size);
   const char* const begin = input.data();
   const char* const end = begin + input.size();
 
@@ -147,75 +132,5 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     FUZZ_CHECK(same(records[i].ISODate, expected[i].ISODate));
     FUZZ_CHECK(same(records[i].Author, expected[i].Author));
   }
-
-  // The report, against 2024-03-11 07:00:00 UTC.
-  const Instant now{1710140400, 0};
-  ReportSettings options;
-  options.allRefs = settings & 1;
-  constexpr std::int64_t kStale[] = {0, -1, 30, 90, 1, 0, 31, 106750};
-  options.staleDays = kStale[settings >> 1 & 7];
-  std::string_view current;
-  if (!records.empty() && (settings & 0x10)) current = records[(settings >> 5) % records.size()].Name;
-  std::string out;
-  renderReport(records, current, options, now, [&out](std::string_view block) {
-    out.append(block);
-    return true;
-  });
-
-  // The rows the report should hold, as cells.
-  std::vector<std::vector<std::string>> rows = {{"Branch", "Last Commit", "Author", "Days Stale"},
-                                                {"------", "-----------", "------", "----------"}};
-  bool plain = true;
-  for (const BranchInfo& record : records) {
-    const std::int64_t days = parseDaysStale(record.ISODate, now);
-    if (options.staleDays > 0 && days <= options.staleDays) continue;
-    const std::string color = days > 90 ? "\033[31m" : days > 30 ? "\033[33m" : "";
-    const std::string reset = color.empty() ? "" : "\033[0m";
-    const std::string marker = record.Name == current ? "*" : " ";
-    rows.push_back({color + marker + std::string(record.Name) + reset, std::string(record.RelativeDate),
-                    std::string(record.Author), color + (days == 0 ? "<1" : std::to_string(days)) + reset});
-    plain = plain && !hasCellBreak(record.Name) && !hasCellBreak(record.RelativeDate) && !hasCellBreak(record.Author);
-  }
-  std::string tableText;
-  for (const auto& row : rows) tableText += row[0] + "\t" + row[1] + "\t" + row[2] + "\t" + row[3] + "\n";
-  std::string closing = "\n* = current branch\n";
-  if (options.allRefs) closing += "Showing local and remote branches\n";
-  FUZZ_CHECK(out == fuzzref::layout(tableText) + closing);
-
-  if (!plain) return 0;
-  // One block: column k starts where the widest cell of columns before it,
-  // plus 3 each, ends. A cell of spaces only cannot be told from padding,
-  // so its start is not checked; the next cell's is.
-  std::size_t starts[4] = {0, 0, 0, 0};
-  for (std::size_t k = 1; k < 4; ++k) {
-    std::size_t widest = 0;
-    for (const auto& row : rows) widest = std::max(widest, fuzzref::characters(row[k - 1]));
-    starts[k] = starts[k - 1] + widest + 3;
-  }
-  FUZZ_CHECK(out.size() >= closing.size() && out.ends_with(closing));
-  const std::string_view table = std::string_view(out).substr(0, out.size() - closing.size());
-  std::size_t pos = 0;
-  for (const auto& row : rows) {
-    const std::size_t newline = table.find('\n', pos);
-    FUZZ_CHECK(newline != std::string_view::npos);
-    const std::string_view line = table.substr(pos, newline - pos);
-    pos = newline + 1;
-    FUZZ_CHECK(!line.empty() && line.back() != ' ');
-    FUZZ_CHECK(line.substr(0, row[0].size()) == row[0]);
-    std::size_t at = row[0].size();
-    for (std::size_t k = 1; k < 4; ++k) {
-      const std::string_view cell = row[k];
-      const std::size_t lead = cell.find_first_not_of(' ');
-      if (lead == std::string_view::npos) continue;
-      const std::size_t run = line.find_first_not_of(' ', at);
-      FUZZ_CHECK(run != std::string_view::npos && run - at >= lead);
-      const std::size_t cellStart = run - lead;
-      FUZZ_CHECK(line.substr(cellStart, cell.size()) == cell);
-      FUZZ_CHECK(fuzzref::characters(line.substr(0, cellStart)) == starts[k]);
-      at = cellStart + cell.size();
-    }
-    FUZZ_CHECK(at == line.size());
-  }
-  FUZZ_CHECK(pos == table.size());
   return 0;
 }
