@@ -126,14 +126,14 @@ void appendEscaped(std::string& out, std::string_view text) {
 
 EscapedWidth measureEscaped(std::string_view text) {
   if (isPrintableAscii(text)) return {text.size(), false};
-  // A control character takes one column in displayWidth, its escape one
-  // column a byte.
+  // Each control character is shown as its escape, one column a byte.
   EscapedWidth measured = {displayWidth(text), false};
   for (std::size_t pos = findControl(text, 0); pos != std::string_view::npos;) {
     char32_t c = 0;
     const std::size_t length = decodeUtf8(text, pos, c);
     EscapeBuffer buffer;
-    measured.columns += controlEscape(c, buffer).size() - 1;
+    measured.columns += controlEscape(c, buffer).size();
+    measured.columns -= static_cast<std::size_t>(characterWidth(c));
     measured.escaped = true;
     pos = findControl(text, pos + length);
   }
