@@ -55,6 +55,8 @@ bool measure(const Line& line, Widths& widths) {
   return name.escaped || date.escaped || author.escaped;
 }
 
+// Appends the line, each of its first three cells padded from its measured
+// width to its column's, with the cells escaped when `escaped` is set.
 void append(std::string& out, const Line& line, const Widths& widths, bool escaped, const Widths& columns) {
   const auto cell = [&out, escaped](std::string_view text) {
     if (escaped) {
