@@ -124,6 +124,7 @@ bool renderReport(std::span<const BranchInfo> records, std::string_view current,
   for (const BranchInfo& record : records) {
     const std::optional<Instant> then = readCommitDate(record.ISODate);
     const std::int64_t days = then ? daysBetween(*then, now) : kUnknownAge;
+    // An unknown age is older than no positive threshold.
     if (settings.staleDays > 0 && days <= settings.staleDays) continue;
     Row& row = rows.emplace_back(Row{&record, days, {}, false});
     row.escaped = measure(lineOf(row, current, number), row.widths);
