@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <charconv>
 #include <cstdint>
+#include <limits>
 #include <optional>
 #include <string>
 #include <vector>
@@ -81,29 +82,36 @@ void append(std::string& out, const Line& line, const Widths& widths, bool escap
   out += '\n';
 }
 
-// A record that passed the filter, with the widths of its cells.
+// A record that passed the filter, with the widths of its cells. Rows are
+// kept small, 32 bytes, since a listing may hold a great many of them: the
+// widths in 32 bits, enough for any cell below four billion columns. A row
+// with a wider cell (a field of a gigabyte or more) is measured again when
+// it is written.
 struct Row {
   const BranchInfo* record;
-  std::int64_t days;  // kUnknownAge when the date cannot be read
-  Widths widths;
-  bool escaped;  // a field holds a control character
+  std::uint32_t widths[3];
+  std::int32_t days;  // 0 to 106751, or kUnknownAge when the date cannot be read
+  bool escaped;       // a field holds a control character
+  bool oversized;     // a cell is too wide for `widths`
 };
+static_assert(sizeof(Row) <= 32);
 
-// The line a row is shown as; `number` holds its days text.
-Line lineOf(const Row& row, std::string_view current, char (&number)[24]) {
+std::string_view daysText(std::int64_t days, char (&buffer)[24]) {
+  if (days == kUnknownAge) return "-";
+  if (days == 0) return "<1";
+  const auto result = std::to_chars(buffer, buffer + sizeof buffer, days);
+  return {buffer, static_cast<std::size_t>(result.ptr - buffer)};
+}
+
+// The line a row is shown as, with its days text when `number` is given to
+// hold it; measuring needs none.
+Line lineOf(const Row& row, std::string_view current, char (*number)[24]) {
   const BranchInfo& record = *row.record;
-  std::string_view days = "-";
-  if (row.days == 0) {
-    days = "<1";
-  } else if (row.days > 0) {
-    const auto result = std::to_chars(number, number + sizeof number, row.days);
-    days = std::string_view(number, static_cast<std::size_t>(result.ptr - number));
-  }
   return {row.days > 90   ? colorRed
           : row.days > 30 ? colorYellow
                           : "",
           record.Name == current ? "*" : " ",
-          {record.Name, record.RelativeDate, record.Author, days}};
+          {record.Name, record.RelativeDate, record.Author, number ? daysText(row.days, *number) : ""}};
 }
 
 }  // namespace
@@ -120,15 +128,20 @@ bool renderReport(std::span<const BranchInfo> records, std::string_view current,
 
   std::vector<Row> rows;
   rows.reserve(records.size());
-  char number[24];
   for (const BranchInfo& record : records) {
     const std::optional<Instant> then = readCommitDate(record.ISODate);
     const std::int64_t days = then ? daysBetween(*then, now) : kUnknownAge;
     // An unknown age is older than no positive threshold.
     if (settings.staleDays > 0 && days <= settings.staleDays) continue;
-    Row& row = rows.emplace_back(Row{&record, days, {}, false});
-    row.escaped = measure(lineOf(row, current, number), row.widths);
-    for (std::size_t i = 0; i < 3; ++i) columns[i] = std::max(columns[i], row.widths[i]);
+    Row row = {&record, {}, static_cast<std::int32_t>(days), false, false};
+    Widths widths;
+    row.escaped = measure(lineOf(row, current, nullptr), widths);
+    for (std::size_t i = 0; i < 3; ++i) {
+      columns[i] = std::max(columns[i], widths[i]);
+      row.widths[i] = static_cast<std::uint32_t>(widths[i]);
+    }
+    row.oversized = (widths[0] | widths[1] | widths[2]) > std::numeric_limits<std::uint32_t>::max();
+    rows.push_back(row);
   }
   for (std::size_t& column : columns) column += kPadding;
 
@@ -136,8 +149,12 @@ bool renderReport(std::span<const BranchInfo> records, std::string_view current,
   out.reserve(kBlockSize + 4096);
   append(out, header, headerWidths, false, columns);
   append(out, rule, ruleWidths, false, columns);
+  char number[24];
   for (const Row& row : rows) {
-    append(out, lineOf(row, current, number), row.widths, row.escaped, columns);
+    const Line line = lineOf(row, current, &number);
+    Widths widths = {row.widths[0], row.widths[1], row.widths[2]};
+    if (row.oversized) measure(line, widths);
+    append(out, line, widths, row.escaped, columns);
     if (out.size() >= kBlockSize) {
       if (!sink(out)) return false;
       out.clear();
