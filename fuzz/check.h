@@ -52,14 +52,4 @@ inline std::size_t sequenceAt(std::string_view text, std::size_t pos, char32_t* 
   return length;
 }
 
-// Characters of `text`; a byte that starts no well-formed sequence counts one.
-inline std::size_t characters(std::string_view text) {
-  std::size_t count = 0;
-  for (std::size_t pos = 0; pos < text.size(); ++count) {
-    const std::size_t length = sequenceAt(text, pos);
-    pos += length == 0 ? 1 : length;
-  }
-  return count;
-}
-
 }  // namespace fuzzref
