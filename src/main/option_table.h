@@ -44,7 +44,9 @@ inline constexpr OptionSpec kOptionTable[] = {
 static_assert(std::ranges::is_sorted(kOptionTable, {}, &OptionSpec::name),
               "the usage text lists the options in name order");
 static_assert(std::ranges::none_of(kOptionTable,
-                                   [](const OptionSpec& option) { return option.help.find('\n') != option.help.npos; }),
+                                   [](const OptionSpec& option) {
+                                     return option.help.find('\n') != std::string_view::npos;
+                                   }),
               "the usage text gives each option's help on one line");
 
 // The word after an option's name in the usage text: what its value is.
