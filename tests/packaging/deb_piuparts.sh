@@ -77,11 +77,15 @@ EOF
 cp "$packaging/report_check.sh" "$scripts/post_install_stalewood_report"
 chmod 755 "$scripts"/*
 
-# --no-upgrade-test: the package is not in the archive, so there is no
-# earlier version to upgrade from. --mirror with "main" alone: the chroot
-# needs no other component, and piuparts' own default is the first line of
-# /etc/apt/sources.list, which may name another archive. --update-retries
-# rides out a failed index download.
+# --mirror with "main" alone: the chroot needs no other component, and
+# piuparts' own default is the first line of /etc/apt/sources.list, which
+# may name another archive. --no-upgrade-test: the package is not in the
+# archive, so there is no earlier version to upgrade from.
+# --pedantic-purge-test counts files left in /tmp as well;
+# --fail-on-broken-symlinks and --fail-if-inadequate make failures of what
+# piuparts would only warn about. --update-retries rides out a failed index
+# download. The dependencies are purged too and must leave nothing behind
+# either (no --warn-on-others): they are git and what it needs.
 rm -f "$log"
 start=$SECONDS
 piuparts --distribution="$distribution" --mirror="$mirror main" --tmpdir="$scratch" \
