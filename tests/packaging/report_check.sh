@@ -1,12 +1,13 @@
 #!/usr/bin/env bash
 # Runs a stalewood binary on a real Git repository made in a temporary
 # directory, with a current branch committed now and an old one committed
-# 100 days ago, and checks the rows of its report.
+# 100 days ago, and checks the rows of its report. With no argument it runs
+# the stalewood found on PATH (as in piuparts' chroot, deb_piuparts.sh).
 #
-# usage: report_check.sh <stalewood binary>
+# usage: report_check.sh [stalewood binary]
 set -u
 export LC_ALL=C.UTF-8
-binary=$1
+binary=${1:-stalewood}
 failures=0
 fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
 
