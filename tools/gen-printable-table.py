@@ -1,7 +1,12 @@
 #!/usr/bin/env python3
 """Writes src/text/printable_table.inc from a UnicodeData.txt (Unicode 15.0.0,
 Debian package unicode-data): the ranges of code points whose general
-category is a letter, mark, number, punctuation or symbol."""
+category is a letter, mark, number, punctuation or symbol: those that %q
+quoting writes as they are.
+
+Usage: tools/gen-printable-table.py [UnicodeData.txt] > src/text/printable_table.inc
+Run it again only when quoting should follow a newer Unicode version, with
+that version's UnicodeData.txt, and commit the new table."""
 import sys
 
 source = sys.argv[1] if len(sys.argv) > 1 else "/usr/share/unicode/UnicodeData.txt"
