@@ -80,33 +80,11 @@ std::optional<std::string> openPipe(Fd& readEnd, Fd& writeEnd) {
 
 constexpr int kOutputPipeSize = 1 << 20;  // the most an unprivileged process gets by default
 
-// Keeps the first and the last kHalf bytes of a stream, dropping the middle.
-class HeadTailKeeper {
- public:
-  static constexpr std::size_t kHalf = 32768;
-  void add(const char* data, std::size_t size) {
-    const std::size_t toHead = std::min(size, kHalf - head_.size());
-    head_.append(data, toHead);
-    data += toHead;
-    size -= toHead;
-    if (size >= kHalf) {
-      tail_.assign(data + size - kHalf, kHalf);
-      return;
-    }
-    if (tail_.size() + size > kHalf) tail_.erase(0, tail_.size() + size - kHalf);
-    tail_.append(data, size);
-  }
-
- private:
-  std::string head_;
-  std::string tail_;
-};
-
-// Reads both pipes side by side until each reaches its end. Gives the first
-// read failure, if any.
+// Reads both pipes side by side until each reaches its end: standard output
+// into `output`, standard error into a scratch block that the next read
+// overwrites, as nothing reads it. Gives the first read failure, if any.
 std::optional<std::string> drain(Fd& out, Fd& err, ByteBuffer& output) {
   std::optional<std::string> failure;
-  HeadTailKeeper errorText;
   char scratch[65536];
   while (out.get() >= 0 || err.get() >= 0) {
     pollfd fds[2] = {{out.get(), POLLIN, 0}, {err.get(), POLLIN, 0}};
@@ -133,11 +111,9 @@ std::optional<std::string> drain(Fd& out, Fd& err, ByteBuffer& output) {
     }
     if (fds[1].revents != 0) {
       const ssize_t got = ::read(err.get(), scratch, sizeof scratch);
-      if (got > 0) {
-        errorText.add(scratch, static_cast<std::size_t>(got));
-      } else if (got == 0) {
+      if (got == 0) {
         err.reset();
-      } else if (errno != EINTR && errno != EAGAIN) {
+      } else if (got < 0 && errno != EINTR && errno != EAGAIN) {
         if (!failure) failure = "read: " + errnoReason(errno);
         err.reset();
       }
