@@ -16,7 +16,7 @@
 #include "repo/listing.h"
 #include "report/days.h"
 #include "report/report.h"
-#include "text/output.h"
+#include "sys/output.h"
 
 namespace {
 

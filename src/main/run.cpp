@@ -2,10 +2,10 @@
 
 #include "main/options.h"
 #include "main/usage.h"
-#include "repo/errors.h"
 #include "repo/git.h"
 #include "report/report.h"
-#include "text/output.h"
+#include "sys/errors.h"
+#include "sys/output.h"
 
 namespace stalewood {
 

@@ -8,7 +8,7 @@
 #include <unistd.h>
 #include <vector>
 
-#include "repo/errors.h"
+#include "sys/errors.h"
 
 namespace stalewood {
 

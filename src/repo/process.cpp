@@ -12,8 +12,8 @@
 #include <vector>
 
 #include "repo/environment.h"
-#include "repo/errors.h"
 #include "repo/path.h"
+#include "sys/errors.h"
 
 // POSIX leaves the declaration to the program; glibc only makes one with
 // _GNU_SOURCE, which g++ and clang++ define for C++.

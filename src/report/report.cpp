@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "sys/output.h"
 #include "text/escape.h"
-#include "text/output.h"
 
 namespace stalewood {
 

@@ -1,4 +1,4 @@
-#include "repo/errors.h"
+#include "sys/errors.h"
 
 #include <cstring>
 #include <iterator>

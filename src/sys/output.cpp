@@ -1,4 +1,4 @@
-#include "text/output.h"
+#include "sys/output.h"
 
 #include <cerrno>
 #include <csignal>
