@@ -56,17 +56,17 @@ int runTool(std::span<const std::string_view> argv) {
     return 1;
   }
 
-  const BranchListing listing = listBranches(dir, options.includeRemote);
-  if (listing.failure) {
-    writeAll(kStderr, "Error running git for-each-ref: " + *listing.failure + "\n");
+  const Result<BranchListing> listing = listBranches(dir, options.includeRemote);
+  if (!listing) {
+    writeAll(kStderr, "Error running git for-each-ref: " + listing.failureText() + "\n");
     return 1;
   }
-  if (listing.records.empty()) {
+  if (listing->records.empty()) {
     return writeOutput("No branches found.\n");
   }
 
   const std::string current = currentBranch(dir);
-  const int error = printReport(listing.records, current, ReportSettings{options.staleDays, options.includeRemote});
+  const int error = printReport(listing->records, current, ReportSettings{options.staleDays, options.includeRemote});
   return error == 0 ? 0 : outputFailed(error);
 }
 

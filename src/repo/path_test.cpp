@@ -73,9 +73,9 @@ TEST_F(FindGitTest, TakesTheFirstExecutableCandidate) {
   // The empty element finds no git in the current directory and the search goes on.
   const std::string path =
       root_ + "/missing::" + root_ + "/dir:" + root_ + "/plain:" + root_ + "/exec/:" + root_ + "/later";
-  const PathResult found = findGit(path.c_str());
-  ASSERT_FALSE(found.failure) << *found.failure;
-  EXPECT_EQ(found.path, root_ + "/exec/git");
+  const Result<std::string> found = findGit(path.c_str());
+  ASSERT_TRUE(found) << found.failureText();
+  EXPECT_EQ(*found, root_ + "/exec/git");
 }
 
 TEST_F(FindGitTest, RefusesARelativeHitAndStopsThere) {
@@ -85,39 +85,39 @@ TEST_F(FindGitTest, RefusesARelativeHitAndStopsThere) {
   const std::string none = root_ + "/none";
   for (const std::string& path : std::vector<std::string>{":" + root_ + "/abs", none + "::" + root_ + "/abs",
                                                           none + ":", none + ":/x:", ".:" + root_ + "/abs", "./:/x"}) {
-    const PathResult found = findGit(path.c_str());
-    ASSERT_TRUE(found.failure) << path;
-    EXPECT_EQ(*found.failure, "exec: \"git\": cannot run executable found relative to current directory");
+    const Result<std::string> found = findGit(path.c_str());
+    ASSERT_FALSE(found) << path;
+    EXPECT_EQ(found.failureText(), "exec: \"git\": cannot run executable found relative to current directory");
   }
   // A relative element is resolved against the current directory.
   makeFile(root_ + "/sub/git", 0755);
-  EXPECT_EQ(*findGit("sub").failure, "exec: \"git\": cannot run executable found relative to current directory");
+  EXPECT_EQ(findGit("sub").failureText(), "exec: \"git\": cannot run executable found relative to current directory");
 }
 
 TEST_F(FindGitTest, NotFound) {
   makeFile(root_ + "/plain/git", 0644);
   const std::string notFound = "exec: \"git\": executable file not found in $PATH";
   for (const char* path : {static_cast<const char*>(nullptr), "", ":", "/nonexistent", "::/nonexistent:"}) {
-    const PathResult found = findGit(path);
-    ASSERT_TRUE(found.failure);
-    EXPECT_EQ(*found.failure, notFound);
+    const Result<std::string> found = findGit(path);
+    ASSERT_FALSE(found);
+    EXPECT_EQ(found.failureText(), notFound);
   }
   const std::string plain = root_ + "/plain";
-  EXPECT_EQ(*findGit(plain.c_str()).failure, notFound);
+  EXPECT_EQ(findGit(plain.c_str()).failureText(), notFound);
 }
 
 TEST_F(FindGitTest, AbsolutePathJoinsRelativeDirectoriesToTheCurrentOne) {
-  EXPECT_EQ(absolutePath("/a/./b//../c").path, "/a/c");
+  EXPECT_EQ(*absolutePath("/a/./b//../c"), "/a/c");
   setenv("PWD", root_.c_str(), 1);
-  EXPECT_EQ(absolutePath(".").path, root_);
-  EXPECT_EQ(absolutePath("x/../y/").path, root_ + "/y");
+  EXPECT_EQ(*absolutePath("."), root_);
+  EXPECT_EQ(*absolutePath("x/../y/"), root_ + "/y");
   // A PWD that names another directory is not believed.
   setenv("PWD", "/", 1);
   char real[4096];
   ASSERT_EQ(getcwd(real, sizeof real), real);
-  EXPECT_EQ(absolutePath("sub").path, std::string(real) + "/sub");
+  EXPECT_EQ(*absolutePath("sub"), std::string(real) + "/sub");
   setenv("PWD", "relative", 1);
-  EXPECT_EQ(absolutePath(".").path, real);
+  EXPECT_EQ(*absolutePath("."), real);
 }
 
 }  // namespace
