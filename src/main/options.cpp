@@ -110,11 +110,12 @@ ParseResult parseOptions(std::span<const std::string_view> args) {
       options.repoPath = std::string(value);
       continue;
     }
-    const IntegerResult number = parseInteger(value);
-    if (number.error != nullptr) {
-      return failure("invalid value " + quoteValue(value) + " for flag -" + std::string(name) + ": " + number.error);
+    const Result<std::int64_t> number = parseInteger(value);
+    if (!number) {
+      return failure("invalid value " + quoteValue(value) + " for flag -" + std::string(name) + ": " +
+                     number.failureText());
     }
-    options.staleDays = number.value;
+    options.staleDays = *number;
   }
   return result;
 }
