@@ -128,8 +128,9 @@ void BM_ReportToDevNull(benchmark::State& state) {
   const stalewood::Instant now = benchNow();
   for (auto _ : state) {
     const std::vector<stalewood::BranchInfo> records = stalewood::parseBranchListing(text);
-    stalewood::renderReport(records, "main", stalewood::ReportSettings{}, now,
-                            [devNull](std::string_view block) { return stalewood::writeAll(devNull, block) == 0; });
+    stalewood::renderReport(records, "main", stalewood::ReportSettings{}, now, [devNull](std::string_view block) {
+      return static_cast<bool>(stalewood::writeAll(devNull, block));
+    });
   }
   ::close(devNull);
   state.SetItemsProcessed(state.iterations() * kRecords);
