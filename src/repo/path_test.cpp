@@ -2,6 +2,7 @@
 
 #include <cstdlib>
 #include <fcntl.h>
+#include <optional>
 #include <string>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -118,6 +119,50 @@ TEST_F(FindGitTest, AbsolutePathJoinsRelativeDirectoriesToTheCurrentOne) {
   EXPECT_EQ(*absolutePath("sub"), std::string(real) + "/sub");
   setenv("PWD", "relative", 1);
   EXPECT_EQ(*absolutePath("."), real);
+}
+
+TEST_F(FindGitTest, CurrentDirectoryIsPwdOnlyWhenItIsAbsoluteAndNamesDot) {
+  // The tool runs in root_; root_/link leads there too, and root_/sub is
+  // another directory.
+  ASSERT_EQ(symlink(root_.c_str(), (root_ + "/link").c_str()), 0);
+  ASSERT_EQ(mkdir((root_ + "/sub").c_str(), 0755), 0);
+  char real[4096];
+  ASSERT_EQ(getcwd(real, sizeof real), real);
+  const std::string base = root_.substr(root_.rfind('/') + 1);
+  const struct {
+    std::optional<std::string> pwd;  // none: unset
+    std::string current;
+  } cases[] = {
+      {root_ + "/link", root_ + "/link"},
+      {root_ + "/link/.", root_ + "/link/."},
+      {root_ + "/sub", real},
+      {"/", real},
+      {root_ + "/missing", real},
+      // A relative PWD is never taken, not even one that names "." itself.
+      {".", real},
+      {"./", real},
+      {"link", real},
+      {"../" + base, real},
+      {"relative", real},
+      {"", real},
+      {std::nullopt, real},
+  };
+  const char* const saved = std::getenv("PWD");
+  const std::optional<std::string> savedPwd = saved == nullptr ? std::nullopt : std::optional<std::string>(saved);
+  const auto setPwd = [](const std::optional<std::string>& pwd) {
+    if (pwd) {
+      setenv("PWD", pwd->c_str(), 1);
+    } else {
+      unsetenv("PWD");
+    }
+  };
+  for (const auto& c : cases) {
+    setPwd(c.pwd);
+    const Result<std::string> current = currentDirectory();
+    ASSERT_TRUE(current) << current.failureText();
+    EXPECT_EQ(*current, c.current) << c.pwd.value_or("(unset)");
+  }
+  setPwd(savedPwd);
 }
 
 }  // namespace
