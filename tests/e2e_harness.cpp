@@ -1,3 +1,6 @@
+// The end-to-end harness (e2e_harness.h): runs the built tool with
+// posix_spawn, drains its output, and sets up and reads back the fake
+// git's sandbox.
 #include "e2e_harness.h"
 
 #include <cerrno>

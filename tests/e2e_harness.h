@@ -1,3 +1,8 @@
+// What the end-to-end tests share: starting the built tool as a user
+// would (arguments, environment, working directory, open descriptors)
+// and collecting its output, status and peak memory; and Sandbox, a test
+// fixture with a scratch directory where the fake git (tests/fake-git)
+// answers and records every call the tool makes.
 #pragma once
 
 #include <gtest/gtest.h>

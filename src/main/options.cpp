@@ -1,26 +1,15 @@
 #include "main/options.h"
 
 #include "main/integer.h"
+#include "main/option_table.h"
 #include "text/quote.h"
 
 namespace stalewood {
 
 namespace {
 
-enum class Kind { Boolean, Text, Integer };
-
-struct OptionSpec {
-  std::string_view name;
-  Kind kind;
-};
-
-constexpr OptionSpec kOptions[] = {
-    {"V", Kind::Boolean}, {"a", Kind::Boolean},     {"all", Kind::Boolean},     {"path", Kind::Text},
-    {"s", Kind::Integer}, {"stale", Kind::Integer}, {"version", Kind::Boolean},
-};
-
 const OptionSpec* findOption(std::string_view name) {
-  for (const OptionSpec& option : kOptions) {
+  for (const OptionSpec& option : kOptionTable) {
     if (option.name == name) return &option;
   }
   return nullptr;
@@ -42,14 +31,6 @@ ParseResult failure(std::string message) {
   result.outcome = ParseOutcome::Error;
   result.message = std::move(message);
   return result;
-}
-
-void setBoolean(Options& options, std::string_view name, bool value) {
-  if (name == "V" || name == "version") {
-    options.showVersion = value;
-  } else {
-    options.includeRemote = value;
-  }
 }
 
 }  // namespace
@@ -83,14 +64,14 @@ ParseResult parseOptions(std::span<const std::string_view> args) {
 
     const OptionSpec* option = findOption(name);
     if (option == nullptr) {
-      if (name == "h" || name == "help") {
-        result.outcome = ParseOutcome::Help;
-        return result;
-      }
       return failure("flag provided but not defined: -" + std::string(name));
     }
+    if (std::holds_alternative<HelpRequest>(option->field)) {
+      result.outcome = ParseOutcome::Help;
+      return result;
+    }
 
-    if (option->kind == Kind::Boolean) {
+    if (const auto* flag = std::get_if<bool Options::*>(&option->field)) {
       int truth = 1;
       if (hasValue) {
         truth = booleanValue(value);
@@ -98,7 +79,7 @@ ParseResult parseOptions(std::span<const std::string_view> args) {
           return failure("invalid boolean value " + quoteValue(value) + " for -" + std::string(name) + ": parse error");
         }
       }
-      setBoolean(options, name, truth == 1);
+      options.*(*flag) = truth == 1;
       continue;
     }
 
@@ -106,8 +87,8 @@ ParseResult parseOptions(std::span<const std::string_view> args) {
       if (next == args.size()) return failure("flag needs an argument: -" + std::string(name));
       value = args[next++];
     }
-    if (option->kind == Kind::Text) {
-      options.repoPath = std::string(value);
+    if (const auto* text = std::get_if<std::string Options::*>(&option->field)) {
+      options.*(*text) = std::string(value);
       continue;
     }
     const Result<std::int64_t> number = parseInteger(value);
@@ -115,7 +96,7 @@ ParseResult parseOptions(std::span<const std::string_view> args) {
       return failure("invalid value " + quoteValue(value) + " for flag -" + std::string(name) + ": " +
                      number.failureText());
     }
-    options.staleDays = *number;
+    options.*(std::get<std::int64_t Options::*>(option->field)) = *number;
   }
   return result;
 }

@@ -1,35 +1,31 @@
 #include "main/usage.h"
 
+#include "main/option_table.h"
 #include "version.h"
 
 namespace stalewood {
-
-namespace {
-
-// One entry per option, ordered by name byte for byte. A one-letter
-// boolean option keeps its help on the same line after a tab; every other
-// entry continues on a second line indented by four spaces and a tab.
-constexpr std::string_view kOptionLines =
-    "  -V\tShow version (shorthand)\n"
-    "  -a\tInclude remote branches (shorthand)\n"
-    "  -all\n"
-    "    \tInclude remote branches\n"
-    "  -path string\n"
-    "    \tPath to git repository\n"
-    "  -s int\n"
-    "    \tOnly show branches older than N days (shorthand)\n"
-    "  -stale int\n"
-    "    \tOnly show branches older than N days\n"
-    "  -version\n"
-    "    \tShow version\n";
-
-}  // namespace
 
 std::string usageText(std::string_view invocationName) {
   std::string text = "Usage of ";
   text += invocationName;
   text += ":\n";
-  text += kOptionLines;
+  // One entry per option, in the table's order: "  -", the name and the
+  // type word, if any. An entry of at most four bytes so far (a one-letter
+  // boolean option) keeps its help on the same line after a tab; every
+  // other one continues on a second line after four spaces and a tab.
+  for (const OptionSpec& option : kOptionTable) {
+    if (std::holds_alternative<HelpRequest>(option.field)) continue;
+    const std::size_t start = text.size();
+    text += "  -";
+    text += option.name;
+    if (const std::string_view word = typeWord(option.field); !word.empty()) {
+      text += ' ';
+      text += word;
+    }
+    text += text.size() - start <= 4 ? "\t" : "\n    \t";
+    text += option.help;
+    text += '\n';
+  }
   return text;
 }
 

@@ -27,6 +27,10 @@ TEST(ParseBranchListing, CutsLinesIntoFourFields) {
       {" \n\t\r\n ", {}},
       {"main|2 days ago|2024-03-09 10:00:00 +0100|Ann\n", {{"main", "2 days ago", "2024-03-09 10:00:00 +0100", "Ann"}}},
       {"a|r|d|x\n\n\nb|r|d|y", {{"a", "r", "d", "x"}, {"b", "r", "d", "y"}}},
+      // A blank line is skipped on its own: the line after it starts afresh.
+      {"a|r|d|x\n\nb|r|d|y", {{"a", "r", "d", "x"}, {"b", "r", "d", "y"}}},
+      {"a|r|d|x\n\n|r|d|y\n\n\n|||", {{"a", "r", "d", "x"}, {"", "r", "d", "y"}, {"", "", "", ""}}},
+      {"a|r|d\n\n|x\nb|r|d|y", {{"b", "r", "d", "y"}}},
       {"|||", {{"", "", "", ""}}},
       {"only|two|bars\nok|r|d|a", {{"ok", "r", "d", "a"}}},
       {"a|r|d|Ann | Bob|x", {{"a", "r", "d", "Ann | Bob|x"}}},

@@ -1,9 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
-#include <cstdio>
 #include <string>
-#include <vector>
 
 #include "report/days.h"
 
@@ -16,7 +14,9 @@ Instant utc(int year, unsigned month, unsigned day, int hour = 0, int minute = 0
   return {date.time_since_epoch().count() * 86400 + hour * 3600 + minute * 60 + second, nanos};
 }
 
-TEST(ParseDaysStale, ReadsBothFormsAndCountsWholeDays) {
+// How the committer date is read is date_test.cpp's; here, how an instant
+// read from it turns into whole days.
+TEST(ParseDaysStale, CountsWholeDaysToNow) {
   const Instant march11 = utc(2024, 3, 11, 7);
   const Instant jan16 = utc(2024, 1, 16, 10);  // 24 h after 2024-01-15 10:00:00 UTC
   const struct {
@@ -36,32 +36,11 @@ TEST(ParseDaysStale, ReadsBothFormsAndCountsWholeDays) {
       {"2024-01-15 10:00:00 +0000", utc(2024, 1, 16, 9, 59, 59), 0},
       {"2024-01-15 10:00:00 +0000", utc(2024, 1, 17, 10), 2},
       {"2024-01-15 10:00:00 +0000", utc(2024, 1, 17, 9, 59, 59, 999999999), 1},
-      // Fractions, with "." or ",", only nine digits counted.
+      // The fraction of a second takes part.
       {"2024-01-15 10:00:00.5 +0000", jan16, 0},
-      {"2024-01-15 10:00:00,5 +0000", jan16, 0},
-      {"2024-01-15 10:00:00.000000000999 +0000", jan16, 1},
       {"2024-01-15 10:00:00.000000001 +0000", jan16, 0},
       {"2024-01-15 09:59:59.999999999999", jan16, 1},
-      {"2024-01-15 10:00:00. +0000", jan16, 0},
-      // One-digit hour, runs of spaces.
-      {"2024-01-15 9:05:00 +0000", jan16, 1},
-      {"2024-01-15   10:00:00    +0000", jan16, 1},
-      {"2024-01-15 10:00:00\t+0000", jan16, 0},
-      {"2024-01-15\t10:00:00 +0000", jan16, 0},
-      // Offset limits: up to 24 hours and 60 minutes.
-      {"2024-01-16 10:00:00 +2400", utc(2024, 1, 16, 10), 1},
-      {"2024-01-16 11:00:00 +2460", utc(2024, 1, 16, 10), 1},
-      {"2024-01-16 11:00:00 +2500", utc(2024, 1, 17, 10), 0},
-      {"2024-01-15 10:00:00 +0061", utc(2024, 1, 17, 10), 0},
-      {"2024-01-14 10:00:00 -2459", utc(2024, 1, 16, 10), 0},
-      // Calendar: leap days and month lengths.
-      {"2024-02-29 12:00:00 +0000", utc(2024, 3, 2, 12), 2},
-      {"2000-02-29 12:00:00 +0000", utc(2000, 3, 2, 12), 2},
-      {"2023-02-29 12:00:00 +0000", utc(2023, 3, 2, 12), 0},
-      {"1900-02-29 12:00:00 +0000", utc(1900, 3, 2, 12), 0},
-      {"2024-02-30 12:00:00 +0000", utc(2024, 3, 5), 0},
-      {"2024-04-31 12:00:00 +0000", utc(2024, 5, 5), 0},
-      {"2024-12-31 23:59:59 +0000", utc(2025, 1, 1, 23, 59, 59), 1},
+      // Around 1970, where the seconds turn negative.
       {"1970-01-01 00:00:00 +0000", utc(1970, 1, 11), 10},
       {"1969-12-31 00:00:00 +0000", utc(1970, 1, 1), 1},
       // Saturation of the nanosecond difference.
@@ -73,74 +52,12 @@ TEST(ParseDaysStale, ReadsBothFormsAndCountsWholeDays) {
       {"2024-01-16 10:00:01 +0000", jan16, 0},
       {"2024-01-17 10:00:00 +0000", jan16, 0},
       {"9999-12-31 23:59:59 +0000", jan16, 0},
+      // A date that cannot be read counts zero, however old it looks.
+      {"", jan16, 0},
+      {"2024-01-15 10:00:00. +0000", jan16, 0},
+      {"2023-02-29 12:00:00 +0000", utc(2023, 3, 2, 12), 0},
   };
   for (const auto& c : cases) EXPECT_EQ(parseDaysStale(c.date, c.now), c.days) << c.date;
-}
-
-TEST(ParseDaysStale, UnreadableTextsCountZero) {
-  const Instant now = utc(2025, 1, 1);
-  for (const std::string& date : std::vector<std::string>{
-           "",
-           " 2024-01-15 10:00:00 +0000",
-           "2024-01-15 10:00:00 +0000 ",
-           "2024-01-15 10:00:00 +0000\n",
-           "2024-00-15 10:00:00",
-           "2024-13-15 10:00:00",
-           "2024-01-00 10:00:00",
-           "2024-01-15 24:00:00",
-           "2024-01-15 10:60:00",
-           "2024-01-15 10:00:60",
-           "2024-1-15 10:00:00",
-           "2024-01-5 10:00:00",
-           "2024-01-15 10:5:00",
-           "2024-01-15 10:00:5",
-           "20245-01-15 10:00:00",
-           "024-01-15 10:00:00",
-           "2024-01-15 10:00:00 +05:30",
-           "2024-01-15T10:00:00 +0000",
-           "2024-01-15 10:00:00Z",
-           "2024-01-15 10:00:00 Z",
-           "2024-01-15 10:00:00+0100",
-           "2024-01-15 10:00:00 +010",
-           "2024-01-15 10:00:00 +01000",
-           "2024-01-15 10:00:00 0100",
-           "2024-01-15 100:00:00",
-           "2024-01-15 10:00",
-           "2024-01-15",
-           "+024-01-15 10:00:00",
-           "2024-01-15 10:00:00 +0000 +0000",
-           "2 days ago",
-           std::string("2024-01-15 10:00:00\0", 20),
-           "\xFF\xFF\xFF",
-       }) {
-    EXPECT_EQ(parseDaysStale(date, now), 0) << testing::PrintToString(date);
-  }
-}
-
-// The last day of every month is read and the day after it is not, in
-// leap years and others, century years included.
-TEST(ParseDaysStale, EveryMonthHasItsLength) {
-  const Instant now = utc(2102, 1, 1);
-  for (const auto& [year, february] : {std::pair{2023, 28}, {2024, 29}, {2000, 29}, {1900, 28}, {2100, 28}}) {
-    const int lengths[12] = {31, february, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
-    for (int month = 1; month <= 12; ++month) {
-      char last[32], after[32];
-      std::snprintf(last, sizeof last, "%04d-%02d-%02d 12:00:00 +0000", year, month, lengths[month - 1]);
-      std::snprintf(after, sizeof after, "%04d-%02d-%02d 12:00:00", year, month, lengths[month - 1] + 1);
-      EXPECT_GT(parseDaysStale(last, now), 0) << last;
-      EXPECT_EQ(parseDaysStale(after, now), 0) << after;
-    }
-  }
-}
-
-TEST(ParseDaysStale, ClockReadingsSplitIntoSecondsAndNanos) {
-  using namespace std::chrono;
-  const Instant before = instantFromClock(system_clock::time_point(duration_cast<system_clock::duration>(-1ns)));
-  EXPECT_EQ(before.seconds, -1);
-  EXPECT_EQ(before.nanos, 999999999);
-  const Instant after = instantFromClock(system_clock::time_point(duration_cast<system_clock::duration>(1500ms)));
-  EXPECT_EQ(after.seconds, 1);
-  EXPECT_EQ(after.nanos, 500000000);
 }
 
 }  // namespace

@@ -33,6 +33,34 @@ for name in $names h help; do
   grep -Eq -- "(^|[ ,])-$name([ ,=]|$)" <<<"$options" || fail "OPTIONS does not describe -$name"
 done
 
+# Every message the tool prints has its entry under DIAGNOSTICS. The parts
+# that vary (a quoted value, an option name, the argument, directory or
+# reason after the last ": " of the other lines) are masked on both sides before comparing.
+diagnostics=$(sed -n '/^DIAGNOSTICS$/,/^[A-Z]/p' <<<"$plain")
+mask() { sed -E 's/"[^"]*"/"V"/g; s/ -[A-Za-z]+/ -N/g; /^ *(Error|bad flag)/s/: [^:]*$/: X/; s/^ +//'; }
+masked=$(mask <<<"$diagnostics")
+repo=$(mktemp -d)
+trap 'rm -rf "$repo"' EXIT
+git -C "$repo" init -q
+git -C "$repo" -c user.name=A -c user.email=a@example.com commit -q --allow-empty -m first
+while read -r -a arguments; do
+  message=$(cd "$repo" && "$binary" "${arguments[@]}" 2>&1 >/dev/null | head -n 1)
+  [[ -n $message ]] || fail "no message for: ${arguments[*]}"
+  grep -qxF -- "$(mask <<<"$message")" <<<"$masked" ||
+    fail "DIAGNOSTICS has no entry for: $message"
+done <<'CASES'
+-x
+---a
+-s
+-a=maybe
+-s 08
+-s 99999999999999999999
+-path /nonexistent
+CASES
+# A report that cannot be written.
+message=$(cd "$repo" && "$binary" 2>&1 >/dev/full)
+grep -qxF -- "$(mask <<<"$message")" <<<"$masked" || fail "DIAGNOSTICS has no entry for: $message"
+
 version=$("$binary" -V | sed -n 's/.* v\([0-9][0-9.]*\) .*/\1/p' | head -n 1)
 footer=$(grep -v '^$' <<<"$plain" | tail -n 1)
 [[ -n $version && $footer == *"stalewood $version "* ]] ||

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Makes the packages the way the README does: configures and builds with the
-# release preset (without the micro-benchmarks) in a build directory of its
-# own, then runs cpack there, which makes the .deb and the portable archive.
+# release preset in a build directory of its own, then runs cpack there,
+# which makes the .deb and the portable archive.
 # The other deb and archive checks use what it leaves in the package directory.
 #
 # usage: release_build.sh <cmake> <cpack> <source dir> <build dir> <package dir>
@@ -21,7 +21,7 @@ step() {
     exit 1
   fi
 }
-step "$cmake" -S "$source" -B "$build" --preset release -DSTALEWOOD_BENCH=OFF
+step "$cmake" -S "$source" -B "$build" --preset release
 step "$cmake" --build "$build"
 rm -rf "$packages"
 step bash -c 'cd "$1" && "$2" -B "$3"' cpack "$build" "$cpack" "$packages"
