@@ -133,6 +133,7 @@ Result<void> drain(Fd& out, Fd& err, ByteBuffer& output) {
     }
     if (fds[0].revents != 0) {
       char* room = output.reserveTail(kReadSize);
+      // With no memory left to read into, the read is what fails.
       if (room == nullptr) return Failure{"read: " + errnoReason(ENOMEM)};
       output.commit(readSome(out, room, output.spare(), failed));
     }
