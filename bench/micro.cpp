@@ -1,6 +1,6 @@
 // Micro-benchmarks of the tool's own work on a listing of 100,000 branches:
-// the listing parser, the date reader and the whole report rendered into
-// memory. Git's part is measured by bench/run.
+// capturing it from a pipe, the listing parser, the date reader and the
+// whole report rendered into memory. Git's part is measured by bench/run.
 
 #include <benchmark/benchmark.h>
 
@@ -10,13 +10,15 @@
 #include <fcntl.h>
 #include <string>
 #include <string_view>
+#include <thread>
 #include <unistd.h>
 #include <vector>
 
+#include "repo/buffer.h"
 #include "repo/listing.h"
 #include "report/days.h"
 #include "report/report.h"
-#include "text/output.h"
+#include "sys/output.h"
 
 namespace {
 
@@ -73,6 +75,40 @@ const std::string& listing() {
   return text;
 }
 
+// The listing read from a pipe into a ByteBuffer as runGit captures git's
+// standard output: room for at least 64 KiB, then as much as the pipe
+// gives. A thread of this process writes it.
+void BM_CaptureListing(benchmark::State& state) {
+  const std::string& text = listing();
+  for (auto _ : state) {
+    int ends[2];
+    if (pipe2(ends, O_CLOEXEC) != 0) {
+      state.SkipWithError("cannot make a pipe");
+      return;
+    }
+    (void)fcntl(ends[0], F_SETPIPE_SZ, 1 << 20);
+    std::thread writer([&text, fd = ends[1]] {
+      for (std::string_view rest = text; !rest.empty();) {
+        const ssize_t written = ::write(fd, rest.data(), rest.size());
+        if (written < 0) break;
+        rest.remove_prefix(static_cast<std::size_t>(written));
+      }
+      ::close(fd);
+    });
+    stalewood::ByteBuffer captured;
+    while (char* room = captured.reserveTail(65536)) {
+      const ssize_t got = ::read(ends[0], room, captured.spare());
+      if (got <= 0) break;
+      captured.commit(static_cast<std::size_t>(got));
+    }
+    writer.join();
+    ::close(ends[0]);
+    benchmark::DoNotOptimize(captured.view().data());
+  }
+  state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(text.size()));
+}
+BENCHMARK(BM_CaptureListing)->Unit(benchmark::kMillisecond)->UseRealTime();
+
 void BM_ParseListing(benchmark::State& state) {
   const std::string& text = listing();
   for (auto _ : state) {
@@ -128,8 +164,9 @@ void BM_ReportToDevNull(benchmark::State& state) {
   const stalewood::Instant now = benchNow();
   for (auto _ : state) {
     const std::vector<stalewood::BranchInfo> records = stalewood::parseBranchListing(text);
-    stalewood::renderReport(records, "main", stalewood::ReportSettings{}, now,
-                            [devNull](std::string_view block) { return stalewood::writeAll(devNull, block) == 0; });
+    stalewood::renderReport(records, "main", stalewood::ReportSettings{}, now, [devNull](std::string_view block) {
+      return static_cast<bool>(stalewood::writeAll(devNull, block));
+    });
   }
   ::close(devNull);
   state.SetItemsProcessed(state.iterations() * kRecords);

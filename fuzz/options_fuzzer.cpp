@@ -273,13 +273,12 @@ void checkDecimal(std::string_view text) {
   std::int64_t expected = 0;
   const auto [ptr, ec] = std::from_chars(text.data(), text.data() + text.size(), expected);
   FUZZ_CHECK(ptr == text.data() + text.size());
-  const IntegerResult got = parseInteger(text);
+  const Result<std::int64_t> got = parseInteger(text);
   if (ec == std::errc::result_out_of_range) {
-    FUZZ_CHECK(got.error != nullptr && std::string_view(got.error) == "value out of range");
+    FUZZ_CHECK(!got && got.failureText() == "value out of range");
   } else {
     FUZZ_CHECK(ec == std::errc{});
-    FUZZ_CHECK(got.error == nullptr);
-    FUZZ_CHECK(got.value == expected);
+    FUZZ_CHECK(got && *got == expected);
   }
 }
 
@@ -336,13 +335,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
   // Every argument is also read as an integer value on its own.
   for (const std::string_view arg : args) {
-    const IntegerResult got = parseInteger(arg);
+    const Result<std::int64_t> got = parseInteger(arg);
     const ModelInteger want = modelInteger(arg);
     if (want.error.empty()) {
-      FUZZ_CHECK(got.error == nullptr);
-      FUZZ_CHECK(got.value == want.value);
+      FUZZ_CHECK(got && *got == want.value);
     } else {
-      FUZZ_CHECK(got.error != nullptr && std::string_view(got.error) == want.error);
+      FUZZ_CHECK(!got && got.failureText() == want.error);
     }
     checkDecimal(arg);
   }

@@ -59,7 +59,7 @@ TEST_F(Faults, FloodOfStandardErrorNeitherStallsNorGrowsMemory) {
     EXPECT_EQ(loud.exitStatus, 0) << flood;
     EXPECT_EQ(loud.out, quiet.out);
     EXPECT_EQ(loud.err, "");
-    EXPECT_LT(loud.maxRssKiB, quiet.maxRssKiB + 4096) << "only the head and tail of standard error are kept";
+    EXPECT_LT(loud.maxRssKiB, quiet.maxRssKiB + 4096) << "standard error is read and dropped";
   }
 }
 

@@ -16,6 +16,8 @@ const std::string kFormat =
 using GitChild = Sandbox;
 
 TEST_F(GitChild, RunsTheThreeCommandsInTheTargetDirectory) {
+  // The git found on PATH is a program that records its argument zero.
+  writeFile(bin + "/git", readFile(ARGV0_GIT_PROGRAM), 0755);
   answer("list", "out", "main|2 days ago|bad date|Ann\nfeature|3 days ago|bad|Bob\n");
   answer("head", "out", "  main\n");
   // Each command can read its standard input and write to its standard
@@ -41,6 +43,8 @@ TEST_F(GitChild, RunsTheThreeCommandsInTheTargetDirectory) {
   EXPECT_EQ(seen[1].args, (std::vector<std::string>{"for-each-ref", kFormat, "refs/heads/"}));
   EXPECT_EQ(seen[2].args, (std::vector<std::string>{"rev-parse", "--abbrev-ref", "HEAD"}));
   for (const Call& call : seen) {
+    // Argument zero is the command's name, not the path git was found at.
+    EXPECT_EQ(call.argv0, "git");
     EXPECT_EQ(call.cwd, target);
     // PWD is the cleaned absolute target, added last.
     EXPECT_EQ(call.env.back(), "PWD=" + target);

@@ -176,6 +176,7 @@ std::vector<Call> Sandbox::calls() const {
     const std::string dir = control + "/calls/" + std::to_string(n);
     if (access(dir.c_str(), F_OK) != 0) break;
     Call call;
+    call.argv0 = readFile(dir + "/argv0");
     call.args = splitNul(readFile(dir + "/args"));
     call.cwd = readFile(dir + "/cwd");
     if (!call.cwd.empty()) call.cwd.pop_back();

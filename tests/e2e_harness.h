@@ -43,6 +43,7 @@ void writeFile(const std::string& path, const std::string& content, int mode = 0
 
 // What the fake git recorded for one call.
 struct Call {
+  std::string argv0;  // when git was started through argv0_git
   std::vector<std::string> args;
   std::string cwd;
   std::vector<std::string> env;

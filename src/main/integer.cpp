@@ -41,13 +41,13 @@ bool underscoresOk(std::string_view text) {
 
 }  // namespace
 
-IntegerResult parseInteger(std::string_view text) {
+Result<std::int64_t> parseInteger(std::string_view text) {
   bool negative = false;
   if (!text.empty() && (text[0] == '+' || text[0] == '-')) {
     negative = text[0] == '-';
     text.remove_prefix(1);
   }
-  if (text.empty()) return {0, kParseError};
+  if (text.empty()) return Failure{kParseError};
 
   const std::string_view unsignedText = text;
   unsigned base = 10;
@@ -73,25 +73,25 @@ IntegerResult parseInteger(std::string_view text) {
     } else if (lower(c) >= 'a' && lower(c) <= 'z') {
       digit = static_cast<unsigned>(lower(c) - 'a' + 10);
     } else {
-      return {0, kParseError};
+      return Failure{kParseError};
     }
-    if (digit >= base) return {0, kParseError};
-    if (magnitude >= cutoff) return {0, kRangeError};
+    if (digit >= base) return Failure{kParseError};
+    if (magnitude >= cutoff) return Failure{kRangeError};
     magnitude *= base;
     const std::uint64_t next = magnitude + digit;
-    if (next < magnitude) return {0, kRangeError};
+    if (next < magnitude) return Failure{kRangeError};
     magnitude = next;
   }
-  if (underscores && !underscoresOk(unsignedText)) return {0, kParseError};
+  if (underscores && !underscoresOk(unsignedText)) return Failure{kParseError};
 
   constexpr std::uint64_t kLimit = std::uint64_t{1} << 63;
-  if (!negative && magnitude >= kLimit) return {0, kRangeError};
-  if (negative && magnitude > kLimit) return {0, kRangeError};
+  if (!negative && magnitude >= kLimit) return Failure{kRangeError};
+  if (negative && magnitude > kLimit) return Failure{kRangeError};
   if (negative) {
     // Two's complement negation of the magnitude; -2^63 included.
-    return {static_cast<std::int64_t>(~magnitude + 1), nullptr};
+    return static_cast<std::int64_t>(~magnitude + 1);
   }
-  return {static_cast<std::int64_t>(magnitude), nullptr};
+  return static_cast<std::int64_t>(magnitude);
 }
 
 }  // namespace stalewood

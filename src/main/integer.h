@@ -3,17 +3,14 @@
 #include <cstdint>
 #include <string_view>
 
-namespace stalewood {
+#include "sys/result.h"
 
-struct IntegerResult {
-  std::int64_t value = 0;
-  // Null on success, else "parse error" or "value out of range".
-  const char* error = nullptr;
-};
+namespace stalewood {
 
 // Reads a signed 64-bit integer whose base comes from its prefix: "0b",
 // "0o" and "0x" (either case), a leading "0" for octal, else decimal. One
 // optional sign; "_" may stand between digits or after a base prefix.
-IntegerResult parseInteger(std::string_view text);
+// Fails with "parse error" or "value out of range".
+Result<std::int64_t> parseInteger(std::string_view text);
 
 }  // namespace stalewood

@@ -38,9 +38,9 @@ TEST(ParseInteger, ReadsBasesSignsAndUnderscores) {
       {"0x7fffffffffffffff", INT64_MAX},
   };
   for (const auto& c : cases) {
-    const IntegerResult result = parseInteger(c.text);
-    EXPECT_EQ(result.error, nullptr) << c.text;
-    EXPECT_EQ(result.value, c.value) << c.text;
+    const Result<std::int64_t> result = parseInteger(c.text);
+    ASSERT_TRUE(result) << c.text << ": " << result.failureText();
+    EXPECT_EQ(*result, c.value) << c.text;
   }
 }
 
@@ -73,9 +73,9 @@ TEST(ParseInteger, RefusesWithTheFirstProblemMet) {
       {"99999999999999999999_", kRange},  // range found in the loop, before the underscore check
   };
   for (const auto& c : cases) {
-    const IntegerResult result = parseInteger(c.text);
-    ASSERT_NE(result.error, nullptr) << c.text;
-    EXPECT_STREQ(result.error, c.error) << c.text;
+    const Result<std::int64_t> result = parseInteger(c.text);
+    ASSERT_FALSE(result) << c.text;
+    EXPECT_EQ(result.failureText(), c.error) << c.text;
   }
 }
 

@@ -2,7 +2,7 @@
 #include <vector>
 
 #include "main/run.h"
-#include "text/output.h"
+#include "sys/output.h"
 
 int main(int argc, char** argv) {
   stalewood::restoreBrokenPipeSignal();

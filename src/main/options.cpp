@@ -91,11 +91,12 @@ ParseResult parseOptions(std::span<const std::string_view> args) {
       options.*(*text) = std::string(value);
       continue;
     }
-    const IntegerResult number = parseInteger(value);
-    if (number.error != nullptr) {
-      return failure("invalid value " + quoteValue(value) + " for flag -" + std::string(name) + ": " + number.error);
+    const Result<std::int64_t> number = parseInteger(value);
+    if (!number) {
+      return failure("invalid value " + quoteValue(value) + " for flag -" + std::string(name) + ": " +
+                     number.failureText());
     }
-    options.*(std::get<std::int64_t Options::*>(option->field)) = number.value;
+    options.*(std::get<std::int64_t Options::*>(option->field)) = *number;
   }
   return result;
 }

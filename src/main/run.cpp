@@ -2,10 +2,9 @@
 
 #include "main/options.h"
 #include "main/usage.h"
-#include "repo/errors.h"
 #include "repo/git.h"
 #include "report/report.h"
-#include "text/output.h"
+#include "sys/output.h"
 
 namespace stalewood {
 
@@ -14,17 +13,21 @@ namespace {
 constexpr int kStdout = 1;
 constexpr int kStderr = 2;
 
+// Writes `text` to standard error. Whether that works changes nothing:
+// there is nowhere left to say that it did not.
+void writeError(std::string_view text) { (void)writeAll(kStderr, text); }
+
 // Ends a run whose output could not be written: a full disk or a closed
 // standard output must not pass for success. Gives the exit status.
-int outputFailed(int error) {
-  writeAll(kStderr, "Error writing standard output: " + errnoReason(error) + "\n");
+int outputFailed(const Failure& failure) {
+  writeError("Error writing standard output: " + failure.text + "\n");
   return 1;
 }
 
 // The exit status after writing `text` to standard output.
 int writeOutput(std::string_view text) {
-  const int error = writeAll(kStdout, text);
-  return error == 0 ? 0 : outputFailed(error);
+  const Result<void> written = writeAll(kStdout, text);
+  return written ? 0 : outputFailed(written.failure());
 }
 
 }  // namespace
@@ -36,10 +39,10 @@ int runTool(std::span<const std::string_view> argv) {
   const ParseResult parsed = parseOptions(args);
   switch (parsed.outcome) {
     case ParseOutcome::Help:
-      writeAll(kStderr, usageText(invocation));
+      writeError(usageText(invocation));
       return 0;
     case ParseOutcome::Error:
-      writeAll(kStderr, parsed.message + "\n" + usageText(invocation));
+      writeError(parsed.message + "\n" + usageText(invocation));
       return 2;
     case ParseOutcome::Run:
       break;
@@ -52,22 +55,23 @@ int runTool(std::span<const std::string_view> argv) {
 
   const std::string_view dir = options.repoPath.empty() ? std::string_view(".") : options.repoPath;
   if (!checkRepository(dir)) {
-    writeAll(kStderr, "Error: not a git repository (or path not found): " + std::string(dir) + "\n");
+    writeError("Error: not a git repository (or path not found): " + std::string(dir) + "\n");
     return 1;
   }
 
-  const BranchListing listing = listBranches(dir, options.includeRemote);
-  if (listing.failure) {
-    writeAll(kStderr, "Error running git for-each-ref: " + *listing.failure + "\n");
+  const Result<BranchListing> listing = listBranches(dir, options.includeRemote);
+  if (!listing) {
+    writeError("Error running git for-each-ref: " + listing.failureText() + "\n");
     return 1;
   }
-  if (listing.records.empty()) {
+  if (listing->records.empty()) {
     return writeOutput("No branches found.\n");
   }
 
   const std::string current = currentBranch(dir);
-  const int error = printReport(listing.records, current, ReportSettings{options.staleDays, options.includeRemote});
-  return error == 0 ? 0 : outputFailed(error);
+  const Result<void> printed =
+      printReport(listing->records, current, ReportSettings{options.staleDays, options.includeRemote});
+  return printed ? 0 : outputFailed(printed.failure());
 }
 
 }  // namespace stalewood

@@ -1,12 +1,12 @@
 #pragma once
 
-#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "repo/buffer.h"
 #include "repo/listing.h"
+#include "sys/result.h"
 
 namespace stalewood {
 
@@ -18,9 +18,8 @@ bool checkRepository(std::string_view dir);
 struct BranchListing {
   ByteBuffer text;
   std::vector<BranchInfo> records;
-  std::optional<std::string> failure;
 };
-BranchListing listBranches(std::string_view dir, bool includeRemote);
+Result<BranchListing> listBranches(std::string_view dir, bool includeRemote);
 
 // The trimmed output of `git rev-parse --abbrev-ref HEAD`, used even when
 // the command fails; empty when no child started.

@@ -8,7 +8,7 @@
 #include <unistd.h>
 #include <vector>
 
-#include "repo/errors.h"
+#include "sys/errors.h"
 
 namespace stalewood {
 
@@ -40,27 +40,27 @@ std::string cleanPath(std::string_view path) {
   return out.empty() ? "." : out;
 }
 
-PathResult currentDirectory() {
+Result<std::string> currentDirectory() {
   struct stat dot;
-  if (stat(".", &dot) != 0) return {{}, "stat .: " + errnoReason(errno)};
+  if (stat(".", &dot) != 0) return Failure{"stat .: " + errnoReason(errno)};
   if (const char* pwd = std::getenv("PWD"); pwd != nullptr && pwd[0] == '/') {
     struct stat named;
-    if (stat(pwd, &named) == 0 && named.st_dev == dot.st_dev && named.st_ino == dot.st_ino) {
-      return {pwd, std::nullopt};
-    }
+    if (stat(pwd, &named) == 0 && named.st_dev == dot.st_dev && named.st_ino == dot.st_ino) return std::string(pwd);
   }
   std::unique_ptr<char, decltype(&std::free)> cwd(getcwd(nullptr, 0), &std::free);
-  if (!cwd) return {{}, "getwd: " + errnoReason(errno)};
-  return {cwd.get(), std::nullopt};
+  // getwd() is the older name of the same call; the tool has always named
+  // this failure so, and keeps the text as it is.
+  if (!cwd) return Failure{"getwd: " + errnoReason(errno)};
+  return std::string(cwd.get());
 }
 
-PathResult absolutePath(std::string_view dir) {
-  if (!dir.empty() && dir[0] == '/') return {cleanPath(dir), std::nullopt};
-  PathResult cwd = currentDirectory();
-  if (cwd.failure) return cwd;
-  cwd.path += '/';
-  cwd.path += dir;
-  return {cleanPath(cwd.path), std::nullopt};
+Result<std::string> absolutePath(std::string_view dir) {
+  if (!dir.empty() && dir[0] == '/') return cleanPath(dir);
+  Result<std::string> cwd = currentDirectory();
+  if (!cwd) return cwd.failure();
+  *cwd += '/';
+  *cwd += dir;
+  return cleanPath(*cwd);
 }
 
 namespace {
@@ -76,7 +76,7 @@ bool isExecutable(const std::string& candidate) {
 
 }  // namespace
 
-PathResult findGit(const char* searchPath) {
+Result<std::string> findGit(const char* searchPath) {
   const std::string_view path = searchPath == nullptr ? "" : searchPath;
   if (!path.empty()) {
     std::size_t pos = 0;
@@ -88,15 +88,15 @@ PathResult findGit(const char* searchPath) {
       std::string candidate = cleanPath(std::string(dir) + "/git");
       if (isExecutable(candidate)) {
         if (candidate[0] != '/') {
-          return {{}, "exec: \"git\": cannot run executable found relative to current directory"};
+          return Failure{"exec: \"git\": cannot run executable found relative to current directory"};
         }
-        return {std::move(candidate), std::nullopt};
+        return candidate;
       }
       if (end == path.size()) break;
       pos = end + 1;
     }
   }
-  return {{}, "exec: \"git\": executable file not found in $PATH"};
+  return Failure{"exec: \"git\": executable file not found in $PATH"};
 }
 
 }  // namespace stalewood

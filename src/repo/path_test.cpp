@@ -2,6 +2,7 @@
 
 #include <cstdlib>
 #include <fcntl.h>
+#include <optional>
 #include <string>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -73,9 +74,9 @@ TEST_F(FindGitTest, TakesTheFirstExecutableCandidate) {
   // The empty element finds no git in the current directory and the search goes on.
   const std::string path =
       root_ + "/missing::" + root_ + "/dir:" + root_ + "/plain:" + root_ + "/exec/:" + root_ + "/later";
-  const PathResult found = findGit(path.c_str());
-  ASSERT_FALSE(found.failure) << *found.failure;
-  EXPECT_EQ(found.path, root_ + "/exec/git");
+  const Result<std::string> found = findGit(path.c_str());
+  ASSERT_TRUE(found) << found.failureText();
+  EXPECT_EQ(*found, root_ + "/exec/git");
 }
 
 TEST_F(FindGitTest, RefusesARelativeHitAndStopsThere) {
@@ -85,39 +86,83 @@ TEST_F(FindGitTest, RefusesARelativeHitAndStopsThere) {
   const std::string none = root_ + "/none";
   for (const std::string& path : std::vector<std::string>{":" + root_ + "/abs", none + "::" + root_ + "/abs",
                                                           none + ":", none + ":/x:", ".:" + root_ + "/abs", "./:/x"}) {
-    const PathResult found = findGit(path.c_str());
-    ASSERT_TRUE(found.failure) << path;
-    EXPECT_EQ(*found.failure, "exec: \"git\": cannot run executable found relative to current directory");
+    const Result<std::string> found = findGit(path.c_str());
+    ASSERT_FALSE(found) << path;
+    EXPECT_EQ(found.failureText(), "exec: \"git\": cannot run executable found relative to current directory");
   }
   // A relative element is resolved against the current directory.
   makeFile(root_ + "/sub/git", 0755);
-  EXPECT_EQ(*findGit("sub").failure, "exec: \"git\": cannot run executable found relative to current directory");
+  EXPECT_EQ(findGit("sub").failureText(), "exec: \"git\": cannot run executable found relative to current directory");
 }
 
 TEST_F(FindGitTest, NotFound) {
   makeFile(root_ + "/plain/git", 0644);
   const std::string notFound = "exec: \"git\": executable file not found in $PATH";
   for (const char* path : {static_cast<const char*>(nullptr), "", ":", "/nonexistent", "::/nonexistent:"}) {
-    const PathResult found = findGit(path);
-    ASSERT_TRUE(found.failure);
-    EXPECT_EQ(*found.failure, notFound);
+    const Result<std::string> found = findGit(path);
+    ASSERT_FALSE(found);
+    EXPECT_EQ(found.failureText(), notFound);
   }
   const std::string plain = root_ + "/plain";
-  EXPECT_EQ(*findGit(plain.c_str()).failure, notFound);
+  EXPECT_EQ(findGit(plain.c_str()).failureText(), notFound);
 }
 
 TEST_F(FindGitTest, AbsolutePathJoinsRelativeDirectoriesToTheCurrentOne) {
-  EXPECT_EQ(absolutePath("/a/./b//../c").path, "/a/c");
+  EXPECT_EQ(*absolutePath("/a/./b//../c"), "/a/c");
   setenv("PWD", root_.c_str(), 1);
-  EXPECT_EQ(absolutePath(".").path, root_);
-  EXPECT_EQ(absolutePath("x/../y/").path, root_ + "/y");
+  EXPECT_EQ(*absolutePath("."), root_);
+  EXPECT_EQ(*absolutePath("x/../y/"), root_ + "/y");
   // A PWD that names another directory is not believed.
   setenv("PWD", "/", 1);
   char real[4096];
   ASSERT_EQ(getcwd(real, sizeof real), real);
-  EXPECT_EQ(absolutePath("sub").path, std::string(real) + "/sub");
+  EXPECT_EQ(*absolutePath("sub"), std::string(real) + "/sub");
   setenv("PWD", "relative", 1);
-  EXPECT_EQ(absolutePath(".").path, real);
+  EXPECT_EQ(*absolutePath("."), real);
+}
+
+TEST_F(FindGitTest, CurrentDirectoryIsPwdOnlyWhenItIsAbsoluteAndNamesDot) {
+  // The tool runs in root_; root_/link leads there too, and root_/sub is
+  // another directory.
+  ASSERT_EQ(symlink(root_.c_str(), (root_ + "/link").c_str()), 0);
+  ASSERT_EQ(mkdir((root_ + "/sub").c_str(), 0755), 0);
+  char real[4096];
+  ASSERT_EQ(getcwd(real, sizeof real), real);
+  const std::string base = root_.substr(root_.rfind('/') + 1);
+  const struct {
+    std::optional<std::string> pwd;  // none: unset
+    std::string current;
+  } cases[] = {
+      {root_ + "/link", root_ + "/link"},
+      {root_ + "/link/.", root_ + "/link/."},
+      {root_ + "/sub", real},
+      {"/", real},
+      {root_ + "/missing", real},
+      // A relative PWD is never taken, not even one that names "." itself.
+      {".", real},
+      {"./", real},
+      {"link", real},
+      {"../" + base, real},
+      {"relative", real},
+      {"", real},
+      {std::nullopt, real},
+  };
+  const char* const saved = std::getenv("PWD");
+  const std::optional<std::string> savedPwd = saved == nullptr ? std::nullopt : std::optional<std::string>(saved);
+  const auto setPwd = [](const std::optional<std::string>& pwd) {
+    if (pwd) {
+      setenv("PWD", pwd->c_str(), 1);
+    } else {
+      unsetenv("PWD");
+    }
+  };
+  for (const auto& c : cases) {
+    setPwd(c.pwd);
+    const Result<std::string> current = currentDirectory();
+    ASSERT_TRUE(current) << current.failureText();
+    EXPECT_EQ(*current, c.current) << c.pwd.value_or("(unset)");
+  }
+  setPwd(savedPwd);
 }
 
 }  // namespace

@@ -9,11 +9,12 @@
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#include <utility>
 #include <vector>
 
 #include "repo/environment.h"
-#include "repo/errors.h"
 #include "repo/path.h"
+#include "sys/errors.h"
 
 // POSIX leaves the declaration to the program; glibc only makes one with
 // _GNU_SOURCE, which g++ and clang++ define for C++.
@@ -63,92 +64,128 @@ bool liftAboveStandard(Fd& fd) {
   return true;
 }
 
-std::optional<std::string> openNull(int flags, Fd& fd) {
+// Opens the null device into `fd`.
+Result<void> openNull(int flags, Fd& fd) {
   fd.reset(::open("/dev/null", flags | O_CLOEXEC));
-  if (fd.get() < 0 || !liftAboveStandard(fd)) return "open /dev/null: " + errnoReason(errno);
-  return std::nullopt;
+  if (fd.get() < 0 || !liftAboveStandard(fd)) return Failure{"open /dev/null: " + errnoReason(errno)};
+  return {};
 }
 
-std::optional<std::string> openPipe(Fd& readEnd, Fd& writeEnd) {
+Result<void> openPipe(Fd& readEnd, Fd& writeEnd) {
   int ends[2];
-  if (pipe2(ends, O_CLOEXEC) != 0) return "pipe: " + errnoReason(errno);
+  if (pipe2(ends, O_CLOEXEC) != 0) return Failure{"pipe: " + errnoReason(errno)};
   readEnd.reset(ends[0]);
   writeEnd.reset(ends[1]);
-  if (!liftAboveStandard(readEnd) || !liftAboveStandard(writeEnd)) return "pipe: " + errnoReason(errno);
-  return std::nullopt;
+  if (!liftAboveStandard(readEnd) || !liftAboveStandard(writeEnd)) return Failure{"pipe: " + errnoReason(errno)};
+  return {};
 }
 
 constexpr int kOutputPipeSize = 1 << 20;  // the most an unprivileged process gets by default
+constexpr std::size_t kReadSize = 65536;
 
-// Keeps the first and the last kHalf bytes of a stream, dropping the middle.
-class HeadTailKeeper {
- public:
-  static constexpr std::size_t kHalf = 32768;
-  void add(const char* data, std::size_t size) {
-    const std::size_t toHead = std::min(size, kHalf - head_.size());
-    head_.append(data, toHead);
-    data += toHead;
-    size -= toHead;
-    if (size >= kHalf) {
-      tail_.assign(data + size - kHalf, kHalf);
-      return;
-    }
-    if (tail_.size() + size > kHalf) tail_.erase(0, tail_.size() + size - kHalf);
-    tail_.append(data, size);
-  }
-
- private:
-  std::string head_;
-  std::string tail_;
+// The child's standard streams, and the tool's ends of the pipes when its
+// output and error are captured.
+struct Streams {
+  Fd in, out, err;
+  Fd outRead, errRead;
 };
 
-// Reads both pipes side by side until each reaches its end. Gives the first
-// read failure, if any.
-std::optional<std::string> drain(Fd& out, Fd& err, ByteBuffer& output) {
-  std::optional<std::string> failure;
-  HeadTailKeeper errorText;
-  char scratch[65536];
+// /dev/null for the child's input; pipes for its output and error when
+// they are captured, else /dev/null.
+Result<void> openStreams(bool capture, Streams& streams) {
+  if (auto opened = openNull(O_RDONLY, streams.in); !opened) return opened.failure();
+  if (!capture) {
+    if (auto opened = openNull(O_WRONLY, streams.out); !opened) return opened.failure();
+    return openNull(O_WRONLY, streams.err);
+  }
+  if (auto opened = openPipe(streams.outRead, streams.out); !opened) return opened.failure();
+  if (auto opened = openPipe(streams.errRead, streams.err); !opened) return opened.failure();
+  // A large listing then rarely fills the pipe, so git seldom waits for the
+  // tool to read. Where the system refuses, the default size serves.
+  (void)fcntl(streams.outRead.get(), F_SETPIPE_SZ, kOutputPipeSize);
+  return {};
+}
+
+// One read from the pipe `fd` into `room`; gives the count of bytes read.
+// At the pipe's end, or when the read fails, the pipe is closed, and the
+// first failure is kept in `failed`. An interrupted read gives 0 and is
+// made again after the next poll.
+std::size_t readSome(Fd& fd, char* room, std::size_t size, Result<void>& failed) {
+  const ssize_t got = ::read(fd.get(), room, size);
+  if (got > 0) return static_cast<std::size_t>(got);
+  if (got < 0 && (errno == EINTR || errno == EAGAIN)) return 0;
+  if (got < 0 && failed) failed = Failure{"read: " + errnoReason(errno)};
+  fd.reset();
+  return 0;
+}
+
+// Reads both pipes side by side until each reaches its end: standard output
+// into `output`, standard error into a scratch block that the next read
+// overwrites, as nothing reads it. Gives the first failure, if any.
+Result<void> drain(Fd& out, Fd& err, ByteBuffer& output) {
+  Result<void> failed;
+  char scratch[kReadSize];
   while (out.get() >= 0 || err.get() >= 0) {
     pollfd fds[2] = {{out.get(), POLLIN, 0}, {err.get(), POLLIN, 0}};
     if (poll(fds, 2, -1) < 0) {
       if (errno == EINTR) continue;
-      failure = "poll: " + errnoReason(errno);
-      break;
+      return Failure{"poll: " + errnoReason(errno)};
     }
     if (fds[0].revents != 0) {
-      char* room = output.reserveTail(65536);
-      if (room == nullptr) {
-        failure = "read: " + errnoReason(ENOMEM);
-        break;
-      }
-      const ssize_t got = ::read(out.get(), room, output.spare());
-      if (got > 0) {
-        output.commit(static_cast<std::size_t>(got));
-      } else if (got == 0) {
-        out.reset();
-      } else if (errno != EINTR && errno != EAGAIN) {
-        if (!failure) failure = "read: " + errnoReason(errno);
-        out.reset();
-      }
+      char* room = output.reserveTail(kReadSize);
+      // With no memory left to read into, the read is what fails.
+      if (room == nullptr) return Failure{"read: " + errnoReason(ENOMEM)};
+      output.commit(readSome(out, room, output.spare(), failed));
     }
-    if (fds[1].revents != 0) {
-      const ssize_t got = ::read(err.get(), scratch, sizeof scratch);
-      if (got > 0) {
-        errorText.add(scratch, static_cast<std::size_t>(got));
-      } else if (got == 0) {
-        err.reset();
-      } else if (errno != EINTR && errno != EAGAIN) {
-        if (!failure) failure = "read: " + errnoReason(errno);
-        err.reset();
-      }
-    }
+    if (fds[1].revents != 0) (void)readSome(err, scratch, sizeof scratch, failed);
   }
-  return failure;
+  return failed;
 }
 
-// Starts the child; gives its process id, or the spawn's error number.
-int spawn(const std::string& program, std::string_view dir, std::span<const std::string_view> args,
-          const std::vector<std::string>& env, int in, int out, int err, pid_t& pid) {
+// Makes posix_spawn_* calls in turn until one fails: the calls after it are
+// skipped, and its error number is kept.
+class SpawnSteps {
+ public:
+  // Gives true when the call was made and succeeded.
+  template <typename Call, typename... Args>
+  bool operator()(Call call, Args... args) {
+    if (error_ == 0) error_ = call(args...);
+    return error_ == 0;
+  }
+  int error() const { return error_; }
+
+ private:
+  int error_ = 0;
+};
+
+// Owns a posix_spawn object, file actions or attributes, from its `Init`,
+// made as one of the steps, to its `Destroy`.
+template <typename T, auto Init, auto Destroy>
+class SpawnObject {
+ public:
+  explicit SpawnObject(SpawnSteps& steps) : live_(steps(Init, &value_)) {}
+  SpawnObject(const SpawnObject&) = delete;
+  SpawnObject& operator=(const SpawnObject&) = delete;
+  SpawnObject(SpawnObject&&) = delete;
+  SpawnObject& operator=(SpawnObject&&) = delete;
+  ~SpawnObject() {
+    if (live_) Destroy(&value_);
+  }
+  T* get() { return &value_; }
+
+ private:
+  T value_;
+  bool live_;
+};
+using FileActions =
+    SpawnObject<posix_spawn_file_actions_t, posix_spawn_file_actions_init, posix_spawn_file_actions_destroy>;
+using SpawnAttributes = SpawnObject<posix_spawnattr_t, posix_spawnattr_init, posix_spawnattr_destroy>;
+
+// Starts `program` in `dir` with the child's ends of `streams` as its
+// descriptors 0 to 2; gives its process id.
+Result<pid_t> spawn(const std::string& program, const std::string& dir, std::span<const std::string_view> args,
+                    const std::vector<std::string>& env, const Streams& streams) {
+  // Argument zero is "git", not the path where it was found.
   std::vector<std::string> argStorage;
   argStorage.reserve(args.size() + 1);
   argStorage.emplace_back("git");
@@ -161,38 +198,32 @@ int spawn(const std::string& program, std::string_view dir, std::span<const std:
   envp.reserve(env.size() + 1);
   for (const std::string& entry : env) envp.push_back(const_cast<char*>(entry.c_str()));
   envp.push_back(nullptr);
-  const std::string dirText(dir);
 
-  posix_spawn_file_actions_t actions;
-  posix_spawnattr_t attr;
-  int rc = posix_spawn_file_actions_init(&actions);
-  if (rc != 0) return rc;
-  rc = posix_spawnattr_init(&attr);
-  if (rc != 0) {
-    posix_spawn_file_actions_destroy(&actions);
-    return rc;
-  }
   sigset_t defaults;
   sigemptyset(&defaults);
   sigaddset(&defaults, SIGPIPE);
-  if (rc == 0) rc = posix_spawnattr_setsigdefault(&attr, &defaults);
-  if (rc == 0) rc = posix_spawnattr_setflags(&attr, POSIX_SPAWN_SETSIGDEF);
-  if (rc == 0) rc = posix_spawn_file_actions_addchdir_np(&actions, dirText.c_str());
-  if (rc == 0) rc = posix_spawn_file_actions_adddup2(&actions, in, 0);
-  if (rc == 0) rc = posix_spawn_file_actions_adddup2(&actions, out, 1);
-  if (rc == 0) rc = posix_spawn_file_actions_adddup2(&actions, err, 2);
+  SpawnSteps step;
+  FileActions actions(step);
+  SpawnAttributes attributes(step);
+  step(posix_spawnattr_setsigdefault, attributes.get(), &defaults);
+  step(posix_spawnattr_setflags, attributes.get(), static_cast<short>(POSIX_SPAWN_SETSIGDEF));
+  step(posix_spawn_file_actions_addchdir_np, actions.get(), dir.c_str());
+  step(posix_spawn_file_actions_adddup2, actions.get(), streams.in.get(), 0);
+  step(posix_spawn_file_actions_adddup2, actions.get(), streams.out.get(), 1);
+  step(posix_spawn_file_actions_adddup2, actions.get(), streams.err.get(), 2);
   // Also closes whatever the tool inherited without close-on-exec.
-  if (rc == 0) rc = posix_spawn_file_actions_addclosefrom_np(&actions, 3);
-  if (rc == 0) rc = posix_spawn(&pid, program.c_str(), &actions, &attr, argv.data(), envp.data());
-  posix_spawnattr_destroy(&attr);
-  posix_spawn_file_actions_destroy(&actions);
-  return rc;
+  step(posix_spawn_file_actions_addclosefrom_np, actions.get(), 3);
+  pid_t pid = 0;
+  if (!step(posix_spawn, &pid, program.c_str(), actions.get(), attributes.get(), argv.data(), envp.data())) {
+    return Failure{"fork/exec " + program + ": " + errnoReason(step.error())};
+  }
+  return pid;
 }
 
-int waitFor(pid_t pid) {
+Result<int> waitFor(pid_t pid) {
   int status = 0;
   while (waitpid(pid, &status, 0) < 0) {
-    if (errno != EINTR) return -1;
+    if (errno != EINTR) return Failure{"wait: " + errnoReason(errno)};
   }
   return status;
 }
@@ -205,78 +236,42 @@ std::vector<std::string> environmentFor(std::string_view pwd) {
 
 }  // namespace
 
-GitRun runGit(std::string_view dir, std::span<const std::string_view> args, bool capture) {
-  GitRun run;
-  PathResult program = findGit(std::getenv("PATH"));
-  if (program.failure) {
-    run.failure = std::move(program.failure);
-    return run;
-  }
+Result<void> runGit(std::string_view dir, std::span<const std::string_view> args, ByteBuffer* output) {
+  const Result<std::string> program = findGit(std::getenv("PATH"));
+  if (!program) return program.failure();
 
-  Fd in, out, err, outRead, errRead;
-  if (auto failure = openNull(O_RDONLY, in)) {
-    run.failure = std::move(failure);
-    return run;
-  }
-  if (capture) {
-    if (auto failure = openPipe(outRead, out); failure || (failure = openPipe(errRead, err))) {
-      run.failure = std::move(failure);
-      return run;
-    }
-    // A large listing then rarely fills the pipe, so git seldom waits for
-    // the tool to read. Where the system refuses, the default size serves.
-    (void)fcntl(outRead.get(), F_SETPIPE_SZ, kOutputPipeSize);
-  } else {
-    if (auto failure = openNull(O_WRONLY, out)) {
-      run.failure = std::move(failure);
-      return run;
-    }
-    err.reset(fcntl(out.get(), F_DUPFD_CLOEXEC, 3));
-    if (err.get() < 0) {
-      run.failure = "open /dev/null: " + errnoReason(errno);
-      return run;
-    }
-  }
+  Streams streams;
+  if (auto opened = openStreams(output != nullptr, streams); !opened) return opened.failure();
 
-  PathResult pwd = absolutePath(dir);
-  if (pwd.failure) {
-    run.failure = std::move(pwd.failure);
-    return run;
-  }
-  const std::vector<std::string> env = environmentFor(pwd.path);
+  const Result<std::string> pwd = absolutePath(dir);
+  if (!pwd) return pwd.failure();
+  const std::vector<std::string> env = environmentFor(*pwd);
 
+  // Checked before the start, so that a target that is not there costs no
+  // child. The failure names the step that the check stands in for, the
+  // child's change into the target, as the tool has always written it.
+  const std::string target(dir);
   struct stat status;
-  if (stat(std::string(dir).c_str(), &status) != 0) {
-    run.failure = "chdir " + std::string(dir) + ": " + errnoReason(errno);
-    return run;
-  }
+  if (stat(target.c_str(), &status) != 0) return Failure{"chdir " + target + ": " + errnoReason(errno)};
 
-  pid_t pid = 0;
-  if (const int rc = spawn(program.path, dir, args, env, in.get(), out.get(), err.get(), pid); rc != 0) {
-    run.failure = "fork/exec " + program.path + ": " + errnoReason(rc);
-    return run;
-  }
+  const Result<pid_t> pid = spawn(*program, target, args, env, streams);
+  if (!pid) return pid.failure();
   // The child holds its own copies now; the pipes end when it and its
   // descendants close theirs.
-  in.reset();
-  out.reset();
-  err.reset();
+  streams.in.reset();
+  streams.out.reset();
+  streams.err.reset();
 
-  std::optional<std::string> readFailure;
-  if (capture) readFailure = drain(outRead, errRead, run.output);
+  Result<void> drained = output != nullptr ? drain(streams.outRead, streams.errRead, *output) : Result<void>();
   // After a failed read nothing drains the pipes any more; closing them
   // lets a child that still writes end instead of waiting forever.
-  outRead.reset();
-  errRead.reset();
-  const int exitStatus = waitFor(pid);
-  if (exitStatus < 0) {
-    run.failure = "wait: " + errnoReason(errno);
-  } else if (!WIFEXITED(exitStatus) || WEXITSTATUS(exitStatus) != 0) {
-    run.failure = waitStatusText(exitStatus);
-  } else if (readFailure) {
-    run.failure = std::move(readFailure);
-  }
-  return run;
+  streams.outRead.reset();
+  streams.errRead.reset();
+  const Result<int> exitStatus = waitFor(*pid);
+  if (!exitStatus) return exitStatus.failure();
+  if (!WIFEXITED(*exitStatus) || WEXITSTATUS(*exitStatus) != 0) return Failure{waitStatusText(*exitStatus)};
+  // A read failure counts only when the child itself succeeded.
+  return drained;
 }
 
 }  // namespace stalewood

@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "sys/output.h"
 #include "text/escape.h"
-#include "text/output.h"
 
 namespace stalewood {
 
@@ -165,14 +165,15 @@ bool renderReport(std::span<const BranchInfo> records, std::string_view current,
   return sink(out);
 }
 
-int printReport(std::span<const BranchInfo> records, std::string_view current, const ReportSettings& settings) {
+Result<void> printReport(std::span<const BranchInfo> records, std::string_view current,
+                         const ReportSettings& settings) {
   const Instant now = instantFromClock(std::chrono::system_clock::now());
-  int error = 0;
-  renderReport(records, current, settings, now, [&error](std::string_view block) {
-    error = writeAll(1, block);
-    return error == 0;
+  Result<void> written;
+  renderReport(records, current, settings, now, [&written](std::string_view block) {
+    written = writeAll(1, block);
+    return static_cast<bool>(written);
   });
-  return error;
+  return written;
 }
 
 }  // namespace stalewood

@@ -7,6 +7,7 @@
 
 #include "repo/listing.h"
 #include "report/days.h"
+#include "sys/result.h"
 
 namespace stalewood {
 
@@ -25,9 +26,9 @@ using ReportSink = std::function<bool(std::string_view)>;
 
 // Writes the age report to standard output: one clock reading, the table
 // of the branches older than `staleDays` (all of them when it is 0 or
-// less), the legend and, with `allRefs`, the closing note. Gives 0, or the
-// error number of the write that failed; nothing is written after it.
-int printReport(std::span<const BranchInfo> records, std::string_view current, const ReportSettings& settings);
+// less), the legend and, with `allRefs`, the closing note. Fails with the
+// reason the write that failed gives; nothing is written after it.
+Result<void> printReport(std::span<const BranchInfo> records, std::string_view current, const ReportSettings& settings);
 
 // The same report against a given `now`, handed to `sink` in blocks. Gives
 // false when the sink refused a block; nothing more is handed to it then.

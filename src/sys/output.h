@@ -2,6 +2,8 @@
 
 #include <string_view>
 
+#include "sys/result.h"
+
 namespace stalewood {
 
 // Makes a broken pipe on standard output or standard error end the
@@ -10,9 +12,9 @@ namespace stalewood {
 void restoreBrokenPipeSignal();
 
 // Writes all of `data` to `fd`, going on after short writes and
-// interrupted calls. Gives 0, or the error number of the write that
-// failed; the caller may ignore it. A broken pipe never returns: the
-// process ends with SIGPIPE.
-int writeAll(int fd, std::string_view data);
+// interrupted calls. When a write fails, the failure text is the reason
+// alone ("no space left on device"), for the caller to say what was being
+// written. A broken pipe never returns: the process ends with SIGPIPE.
+Result<void> writeAll(int fd, std::string_view data);
 
 }  // namespace stalewood

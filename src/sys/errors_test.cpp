@@ -3,7 +3,7 @@
 #include <cerrno>
 #include <csignal>
 
-#include "repo/errors.h"
+#include "sys/errors.h"
 
 namespace stalewood {
 namespace {

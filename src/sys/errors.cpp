@@ -1,15 +1,33 @@
-#include "repo/errors.h"
+#include "sys/errors.h"
 
+#include <cerrno>
 #include <cstring>
 #include <iterator>
 #include <sys/wait.h>
 
 namespace stalewood {
 
+namespace {
+
+// The reasons follow one fixed table of messages, so that a failure reads
+// the same whichever C library and kernel headers the tool was built with
+// (the portable build carries its own C library). Where the C library's
+// text differs from that table, the table's is written here: "RFS" keeps
+// its capitals, ESTALE keeps its older wording, and numbers the table has
+// no message for read "errno N": the two that Linux leaves unused, and
+// those from EHWPOISON on, which came later.
+constexpr int kFirstWithoutMessage = EHWPOISON;  // 133
+// The places of EWOULDBLOCK and EDEADLOCK, which Linux makes other names of
+// EAGAIN and EDEADLK.
+constexpr int kUnusedAfterEloop = ELOOP + 1;     // 41
+constexpr int kUnusedBeforeEbfont = EBFONT - 1;  // 58
+
+}  // namespace
+
 std::string errnoReason(int number) {
-  if (number == 73) return "RFS specific error";
-  if (number == 116) return "stale NFS file handle";
-  if (number <= 0 || number >= 133 || number == 41 || number == 58) {
+  if (number == EDOTDOT) return "RFS specific error";
+  if (number == ESTALE) return "stale NFS file handle";
+  if (number <= 0 || number >= kFirstWithoutMessage || number == kUnusedAfterEloop || number == kUnusedBeforeEbfont) {
     return "errno " + std::to_string(number);
   }
   std::string reason = std::strerror(number);

@@ -1,8 +1,10 @@
-#include "text/output.h"
+#include "sys/output.h"
 
 #include <cerrno>
 #include <csignal>
 #include <unistd.h>
+
+#include "sys/errors.h"
 
 namespace stalewood {
 
@@ -17,7 +19,7 @@ void restoreBrokenPipeSignal() {
   sigprocmask(SIG_UNBLOCK, &pipeOnly, nullptr);
 }
 
-int writeAll(int fd, std::string_view data) {
+Result<void> writeAll(int fd, std::string_view data) {
   while (!data.empty()) {
     const ssize_t written = ::write(fd, data.data(), data.size());
     if (written < 0) {
@@ -29,11 +31,11 @@ int writeAll(int fd, std::string_view data) {
         restoreBrokenPipeSignal();
         raise(SIGPIPE);
       }
-      return error;
+      return Failure{errnoReason(error)};
     }
     data.remove_prefix(static_cast<std::size_t>(written));
   }
-  return 0;
+  return {};
 }
 
 }  // namespace stalewood
