@@ -6,8 +6,8 @@
 namespace stalewood {
 
 bool checkRepository(std::string_view dir) {
-  constexpr std::string_view args[] = {"rev-parse", "--git-dir"};
-  return static_cast<bool>(runGit(dir, args, nullptr));
+  constexpr std::string_view kArgs[] = {"rev-parse", "--git-dir"};
+  return static_cast<bool>(runGit(dir, kArgs, nullptr));
 }
 
 Result<BranchListing> listBranches(std::string_view dir, bool includeRemote) {
@@ -20,10 +20,10 @@ Result<BranchListing> listBranches(std::string_view dir, bool includeRemote) {
 }
 
 std::string currentBranch(std::string_view dir) {
-  constexpr std::string_view args[] = {"rev-parse", "--abbrev-ref", "HEAD"};
+  constexpr std::string_view kArgs[] = {"rev-parse", "--abbrev-ref", "HEAD"};
   ByteBuffer output;
   // What a failed run printed is used all the same.
-  (void)runGit(dir, args, &output);
+  (void)runGit(dir, kArgs, &output);
   return std::string(trimSpace(output.view()));
 }
 

@@ -25,12 +25,12 @@ std::int64_t elapsedNanos(Instant now, Instant then) {
 }  // namespace
 
 std::int64_t daysBetween(Instant then, Instant now) {
-  constexpr std::int64_t kNanosPerHour = 3600 * kNanosPerSecond;
+  constexpr std::int64_t kNanosPerHour = kSecondsPerHour * kNanosPerSecond;
   const std::int64_t elapsed = elapsedNanos(now, then);
   const std::int64_t wholeHours = elapsed / kNanosPerHour;
   const std::int64_t rest = elapsed - wholeHours * kNanosPerHour;
-  const double hours = static_cast<double>(wholeHours) + static_cast<double>(rest) / 3600000000000.0;
-  const auto days = static_cast<std::int64_t>(hours / 24.0);
+  const double hours = static_cast<double>(wholeHours) + static_cast<double>(rest) / static_cast<double>(kNanosPerHour);
+  const auto days = static_cast<std::int64_t>(hours / static_cast<double>(kHoursPerDay));
   return days < 0 ? 0 : days;
 }
 

@@ -6,6 +6,7 @@
 #include <limits>
 #include <optional>
 #include <string>
+#include <unistd.h>
 #include <vector>
 
 #include "sys/output.h"
@@ -25,10 +26,15 @@ constexpr std::string_view kRuleCells[4] = {"------", "-----------", "------", "
 constexpr std::string_view colorYellow = "\033[33m";
 constexpr std::string_view colorRed = "\033[31m";
 constexpr std::string_view colorReset = "\033[0m";
+// Rows older than these many days are shown in yellow, and in red.
+constexpr std::int64_t kYellowAfterDays = 30;
+constexpr std::int64_t kRedAfterDays = 90;
 constexpr std::string_view kLegend = "\n* = current branch\n";
 constexpr std::string_view kRemoteNote = "Showing local and remote branches\n";
 // Output goes to the sink in blocks of about this many bytes.
 constexpr std::size_t kBlockSize = 1 << 16;
+// Room beyond a block for the line that takes the text past it.
+constexpr std::size_t kLineRoom = 4096;
 // The age of a record whose committer date cannot be read.
 constexpr std::int64_t kUnknownAge = -1;
 
@@ -107,9 +113,9 @@ std::string_view daysText(std::int64_t days, char (&buffer)[24]) {
 // hold it; measuring needs none.
 Line lineOf(const Row& row, std::string_view current, char (*number)[24]) {
   const BranchInfo& record = *row.record;
-  return {row.days > 90   ? colorRed
-          : row.days > 30 ? colorYellow
-                          : "",
+  return {row.days > kRedAfterDays      ? colorRed
+          : row.days > kYellowAfterDays ? colorYellow
+                                        : "",
           record.Name == current ? "*" : " ",
           {record.Name, record.RelativeDate, record.Author, number ? daysText(row.days, *number) : ""}};
 }
@@ -146,7 +152,7 @@ bool renderReport(std::span<const BranchInfo> records, std::string_view current,
   for (std::size_t& column : columns) column += kPadding;
 
   std::string out;
-  out.reserve(kBlockSize + 4096);
+  out.reserve(kBlockSize + kLineRoom);
   append(out, header, headerWidths, false, columns);
   append(out, rule, ruleWidths, false, columns);
   char number[24];
@@ -170,7 +176,7 @@ Result<void> printReport(std::span<const BranchInfo> records, std::string_view c
   const Instant now = instantFromClock(std::chrono::system_clock::now());
   Result<void> written;
   renderReport(records, current, settings, now, [&written](std::string_view block) {
-    written = writeAll(1, block);
+    written = writeAll(STDOUT_FILENO, block);
     return static_cast<bool>(written);
   });
   return written;

@@ -64,7 +64,7 @@ bool readDateTime(Reader& in, Instant& instant) {
     for (; count < 9; ++count) nanos *= 10;
   }
   const std::int64_t days = std::chrono::sys_days(date).time_since_epoch().count();
-  instant.seconds = days * 86400 + hour * 3600 + minute * 60 + second;
+  instant.seconds = days * kSecondsPerDay + hour * kSecondsPerHour + minute * kSecondsPerMinute + second;
   instant.nanos = nanos;
   return true;
 }
@@ -79,7 +79,7 @@ std::optional<Instant> readZoned(std::string_view text) {
   if (!in.digits(2, hours) || !in.digits(2, minutes) || hours > 24 || minutes > 60 || !in.atEnd()) {
     return std::nullopt;
   }
-  const std::int64_t offset = static_cast<std::int64_t>(hours) * 3600 + minutes * 60;
+  const std::int64_t offset = hours * kSecondsPerHour + minutes * kSecondsPerMinute;
   instant.seconds -= negative ? -offset : offset;
   return instant;
 }
