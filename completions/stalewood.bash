@@ -1,22 +1,27 @@
-# bash completion for stalewood                               -*- shell-script -*-
+# bash completion for stalewood and "git stalewood"         -*- shell-script -*-
 #
 # Installed as share/bash-completion/completions/stalewood, where
-# bash-completion finds it the first time "stalewood" is completed.
+# bash-completion finds it the first time "stalewood" is completed, and as
+# share/bash-completion/completions/git-stalewood (a link to the same file),
+# which Git's own completion loads the first time "git stalewood" is
+# completed, to call _git_stalewood.
 #
 # Every option takes one dash or two; -path, -stale and -s take a value
 # attached with "=" or as the next argument. Option parsing stops at "--" and
 # at the first argument that is not an option, and the tool ignores the rest,
 # so nothing is offered after that point.
 
-_stalewood()
+# Completes the word under the cursor, words[cword], given that the tool's
+# arguments begin at words[$1]. Works on the cur, words and cword of the
+# caller, split so that "--path=dir" is one word, and appends $2 to each
+# option it offers.
+__stalewood_complete()
 {
-    local cur prev words cword
-    # Keep "--path=dir" in one word; the value is split off below.
-    _init_completion -n = || return
+    local first=$1 suffix=$2
 
     # Walk the words before the cursor as the tool's parser would.
     local i word name expects_value=
-    for ((i = 1; i < cword; i++)); do
+    for ((i = first; i < cword; i++)); do
         word=${words[i]}
         if [[ $expects_value ]]; then
             expects_value=
@@ -30,6 +35,7 @@ _stalewood()
         esac
     done
 
+    local cur=$cur
     if [[ ! $expects_value && $cur == -?*=* ]]; then
         name=${cur%%=*}
         name=${name#-}
@@ -56,9 +62,28 @@ _stalewood()
         if [[ $cur == --* ]]; then
             options=${options//-/--}
         fi
-        COMPREPLY=($(compgen -W "$options" -- "$cur"))
+        mapfile -t COMPREPLY < <(compgen -W "$options" -S "$suffix" -- "$cur")
     fi
+}
+
+_stalewood()
+{
+    local cur prev words cword
+    # Keep "--path=dir" in one word; the value is split off above.
+    _init_completion -n = || return
+    __stalewood_complete 1 ""
 } &&
-    complete -F _stalewood stalewood
+    complete -F _stalewood stalewood git-stalewood
+
+# "git stalewood": called by Git's completion, which has split the line
+# itself (keeping "--path=dir" in one word too) and set __git_cmd_idx to the
+# index of "stalewood" in words. Git completes with -o nospace, so each
+# option brings its own space; and with -o default, which would offer file
+# names where the tool takes none.
+_git_stalewood()
+{
+    compopt +o default +o bashdefault 2>/dev/null
+    __stalewood_complete $((${__git_cmd_idx:-1} + 1)) " "
+}
 
 # ex: filetype=sh
