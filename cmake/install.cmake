@@ -9,20 +9,31 @@
 #
 #   tool      what cmake --install puts under a prefix: bin/stalewood (linked
 #             dynamically against the C library), the man page, the bash
-#             completion, the zsh completion in share/zsh/site-functions, and
+#             completion, the zsh completion in share/zsh/site-functions, the
+#             fish completion in share/fish/vendor_completions.d (and the
+#             snippet for "git stalewood" in share/fish/vendor_conf.d), and
 #             the README and licence in share/doc/stalewood/.
 #   portable  the tree of the .tar.gz: the same, but with the fully static
 #             tool (portable/stalewood).
 #   deb       the tree of the .deb, under /usr: the tool stripped, the man
 #             page compressed, the zsh completion in
-#             share/zsh/vendor-completions (where Debian's zsh looks), and
+#             share/zsh/vendor-completions (where Debian's zsh looks; the
+#             fish completion's directory is where Debian's fish looks), and
 #             in share/doc/stalewood/ the README, a Debian changelog and a
 #             machine-readable copyright file (which holds the licence), and
 #             lintian's overrides (cmake/debian/lintian-overrides).
 #
+# Every tree also has the tool as a Git command: bin/git-stalewood, a link to
+# bin/stalewood, which "git stalewood" runs; the man page under the name
+# "git help stalewood" opens, git-stalewood.1 (a link to stalewood.1); and the
+# completions for "git stalewood": bash's git-stalewood (a link to the
+# stalewood file, which defines both), zsh's _git-stalewood and fish's
+# git-stalewood.fish and its start-up snippet.
+#
 # Only "tool" is installed by a plain cmake --install; the other two are
 # EXCLUDE_FROM_ALL, and cpack picks the one of each generator
-# (cmake/cpack-generators.cmake.in).
+# (cmake/cpack-generators.cmake.in), which also makes the packages
+# reproducible and writes SHA256SUMS beside them.
 
 include(GNUInstallDirs)
 
@@ -30,6 +41,19 @@ set(stalewood_zsh_vendor_dir ${CMAKE_INSTALL_DATADIR}/zsh/vendor-completions)
 set(stalewood_zsh_site_dir ${CMAKE_INSTALL_DATADIR}/zsh/site-functions)
 set(stalewood_bash_dir ${CMAKE_INSTALL_DATADIR}/bash-completion/completions)
 set(stalewood_man_dir ${CMAKE_INSTALL_MANDIR}/man1)
+set(stalewood_fish_dir ${CMAKE_INSTALL_DATADIR}/fish/vendor_completions.d)
+set(stalewood_fish_conf_dir ${CMAKE_INSTALL_DATADIR}/fish/vendor_conf.d)
+
+# The links, made in the build tree and installed as they are (relative, to
+# a file in the same directory). bin/ and the bash completions share one.
+set(stalewood_links ${PROJECT_BINARY_DIR}/links)
+file(MAKE_DIRECTORY ${stalewood_links})
+foreach(pair "git-stalewood:stalewood" "git-stalewood.1:stalewood.1" "git-stalewood.1.gz:stalewood.1.gz")
+  string(REPLACE ":" ";" pair ${pair})
+  list(GET pair 0 name)
+  list(GET pair 1 target)
+  file(CREATE_LINK ${target} ${stalewood_links}/${name} SYMBOLIC)
+endforeach()
 
 # Strips the installed tool the way Debian's dh_strip does, .comment and
 # .note sections included.
@@ -40,6 +64,22 @@ function(stalewood_install_strip component)
           COMPONENT ${component} EXCLUDE_FROM_ALL)
 endfunction()
 
+# The files for "git stalewood" and fish, under the prefix of a component;
+# the man page link is named after the page the component installs.
+function(stalewood_install_git_and_fish component man_link)
+  set(exclude)
+  if(NOT component STREQUAL "tool")
+    set(exclude EXCLUDE_FROM_ALL)
+  endif()
+  install(FILES ${stalewood_links}/git-stalewood DESTINATION ${CMAKE_INSTALL_BINDIR} COMPONENT ${component} ${exclude})
+  install(FILES ${stalewood_links}/${man_link} DESTINATION ${stalewood_man_dir} COMPONENT ${component} ${exclude})
+  install(FILES ${stalewood_links}/git-stalewood DESTINATION ${stalewood_bash_dir} COMPONENT ${component} ${exclude})
+  install(FILES ${PROJECT_SOURCE_DIR}/completions/stalewood.fish ${PROJECT_SOURCE_DIR}/completions/git-stalewood.fish
+          DESTINATION ${stalewood_fish_dir} COMPONENT ${component} ${exclude})
+  install(FILES ${PROJECT_SOURCE_DIR}/completions/git-stalewood.conf.fish
+          DESTINATION ${stalewood_fish_conf_dir} RENAME git-stalewood.fish COMPONENT ${component} ${exclude})
+endfunction()
+
 # --- tool: cmake --install -------------------------------------------------
 
 install(TARGETS stalewood RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR} COMPONENT tool)
@@ -47,7 +87,9 @@ install(FILES ${PROJECT_SOURCE_DIR}/man/stalewood.1 DESTINATION ${stalewood_man_
 # bash-completion loads a completion lazily from a file named after the command.
 install(FILES ${PROJECT_SOURCE_DIR}/completions/stalewood.bash
         DESTINATION ${stalewood_bash_dir} RENAME stalewood COMPONENT tool)
-install(FILES ${PROJECT_SOURCE_DIR}/completions/_stalewood DESTINATION ${stalewood_zsh_site_dir} COMPONENT tool)
+install(FILES ${PROJECT_SOURCE_DIR}/completions/_stalewood ${PROJECT_SOURCE_DIR}/completions/_git-stalewood
+        DESTINATION ${stalewood_zsh_site_dir} COMPONENT tool)
+stalewood_install_git_and_fish(tool git-stalewood.1)
 # CMAKE_INSTALL_DOCDIR is share/doc/<project name>.
 install(FILES ${PROJECT_SOURCE_DIR}/README.md ${PROJECT_SOURCE_DIR}/LICENSE
         DESTINATION ${CMAKE_INSTALL_DOCDIR} COMPONENT tool)
@@ -62,8 +104,9 @@ if(STALEWOOD_PORTABLE_BUILT)
           COMPONENT portable EXCLUDE_FROM_ALL)
   install(FILES ${PROJECT_SOURCE_DIR}/completions/stalewood.bash
           DESTINATION ${stalewood_bash_dir} RENAME stalewood COMPONENT portable EXCLUDE_FROM_ALL)
-  install(FILES ${PROJECT_SOURCE_DIR}/completions/_stalewood DESTINATION ${stalewood_zsh_site_dir}
-          COMPONENT portable EXCLUDE_FROM_ALL)
+  install(FILES ${PROJECT_SOURCE_DIR}/completions/_stalewood ${PROJECT_SOURCE_DIR}/completions/_git-stalewood
+          DESTINATION ${stalewood_zsh_site_dir} COMPONENT portable EXCLUDE_FROM_ALL)
+  stalewood_install_git_and_fish(portable git-stalewood.1)
   install(FILES ${PROJECT_SOURCE_DIR}/README.md ${PROJECT_SOURCE_DIR}/LICENSE
           DESTINATION ${CMAKE_INSTALL_DOCDIR} COMPONENT portable EXCLUDE_FROM_ALL)
 endif()
@@ -95,8 +138,9 @@ if(STALEWOOD_GZIP)
   install(FILES ${deb_files}/stalewood.1.gz DESTINATION ${stalewood_man_dir} COMPONENT deb EXCLUDE_FROM_ALL)
   install(FILES ${PROJECT_SOURCE_DIR}/completions/stalewood.bash
           DESTINATION ${stalewood_bash_dir} RENAME stalewood COMPONENT deb EXCLUDE_FROM_ALL)
-  install(FILES ${PROJECT_SOURCE_DIR}/completions/_stalewood DESTINATION ${stalewood_zsh_vendor_dir}
-          COMPONENT deb EXCLUDE_FROM_ALL)
+  install(FILES ${PROJECT_SOURCE_DIR}/completions/_stalewood ${PROJECT_SOURCE_DIR}/completions/_git-stalewood
+          DESTINATION ${stalewood_zsh_vendor_dir} COMPONENT deb EXCLUDE_FROM_ALL)
+  stalewood_install_git_and_fish(deb git-stalewood.1.gz)
   install(FILES ${PROJECT_SOURCE_DIR}/README.md ${deb_files}/changelog.Debian.gz
                 ${PROJECT_SOURCE_DIR}/cmake/debian/copyright
           DESTINATION ${CMAKE_INSTALL_DOCDIR} COMPONENT deb EXCLUDE_FROM_ALL)
@@ -134,6 +178,8 @@ endif()
 configure_file(${CMAKE_CURRENT_LIST_DIR}/cpack-generators.cmake.in
                ${PROJECT_BINARY_DIR}/cpack-generators.cmake @ONLY)
 set(CPACK_PROJECT_CONFIG_FILE ${PROJECT_BINARY_DIR}/cpack-generators.cmake)
+# Packs the archive again in a reproducible way and writes SHA256SUMS.
+set(CPACK_POST_BUILD_SCRIPTS ${CMAKE_CURRENT_LIST_DIR}/finish-packages.cmake)
 # Keep build trees and editor litter out of a source package, should one be made.
 set(CPACK_SOURCE_IGNORE_FILES "/\\\\.git/" "/build/" "/bench/cache/" "/fuzz/corpus-run/")
 
