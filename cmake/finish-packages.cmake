@@ -1,0 +1,86 @@
+# Run by cpack after each generator has made its package and before it
+# copies the package from its working directory to the package directory
+# (CPACK_POST_BUILD_SCRIPTS, set in cmake/install.cmake):
+#
+#   - Each package is packed again from what it holds, so that it is the same
+#     whoever builds it, wherever, under whatever umask: modes rw-r--r-- and
+#     rwxr-xr-x (cpack gives the .deb's own members the umask's), owner
+#     root:root (cpack gives the archive's members the builder's), members in
+#     name order (cpack writes the archive's in the order the file system
+#     lists them), every time SOURCE_DATE_EPOCH (which
+#     cmake/cpack-generators.cmake.in sets) and no time in a gzip header.
+#     dpkg-deb packs the .deb, GNU tar and gzip the archive.
+#   - SHA256SUMS in the package directory gets the package's SHA-256 in the
+#     format "sha256sum -c SHA256SUMS" checks. The lines of the other
+#     packages there are kept, so that "cpack -G DEB" and then "cpack -G TGZ"
+#     leave both, and those of files that are gone are dropped.
+
+# What the builder's environment would otherwise add to tar and gzip.
+unset(ENV{TAR_OPTIONS})
+unset(ENV{GZIP})
+
+set(package_dir ${CPACK_OUTPUT_FILE_PREFIX})
+if(NOT package_dir)
+  set(package_dir ${CPACK_PACKAGE_DIRECTORY})
+endif()
+
+set(made_names)
+set(made_entries)
+foreach(package IN LISTS CPACK_PACKAGE_FILES)
+  get_filename_component(name ${package} NAME)
+
+  set(scratch ${CPACK_TOPLEVEL_DIRECTORY}/repack)
+  file(REMOVE_RECURSE ${scratch})
+  file(MAKE_DIRECTORY ${scratch})
+  if(name MATCHES "\\.deb$")
+    execute_process(COMMAND dpkg-deb --raw-extract ${package} ${scratch}/tree COMMAND_ERROR_IS_FATAL ANY)
+    # chmod -R leaves links alone.
+    execute_process(COMMAND chmod -R u=rwX,go=rX ${scratch} COMMAND_ERROR_IS_FATAL ANY)
+    # dpkg-deb takes SOURCE_DATE_EPOCH from the environment.
+    execute_process(COMMAND dpkg-deb --root-owner-group -Zgzip -z9 --build ${scratch}/tree ${package}
+                    OUTPUT_QUIET COMMAND_ERROR_IS_FATAL ANY)
+  elseif(name MATCHES "\\.tar\\.gz$")
+    execute_process(COMMAND tar -xzf ${package} -C ${scratch} COMMAND_ERROR_IS_FATAL ANY)
+    execute_process(COMMAND chmod -R u=rwX,go=rX ${scratch} COMMAND_ERROR_IS_FATAL ANY)
+    file(GLOB top RELATIVE ${scratch} ${scratch}/*)
+    set(mtime)
+    if(DEFINED ENV{SOURCE_DATE_EPOCH})
+      set(mtime --mtime=@$ENV{SOURCE_DATE_EPOCH})
+    endif()
+    execute_process(
+      COMMAND tar --create --file=- --directory=${scratch} --sort=name --format=gnu
+              --owner=root:0 --group=root:0 ${mtime} -- ${top}
+      COMMAND gzip -9n
+      OUTPUT_FILE ${package}.new
+      COMMAND_ERROR_IS_FATAL ANY)
+    file(RENAME ${package}.new ${package})
+  endif()
+  file(REMOVE_RECURSE ${scratch})
+
+  file(SHA256 ${package} sum)
+  list(APPEND made_names ${name})
+  list(APPEND made_entries "${name}\t${sum}")
+endforeach()
+
+# Entries "<name>\t<sum>", to sort by name as sha256sum lists them.
+set(sums_file ${package_dir}/SHA256SUMS)
+set(entries ${made_entries})
+if(EXISTS ${sums_file})
+  file(STRINGS ${sums_file} old_lines)
+  foreach(line IN LISTS old_lines)
+    if(line MATCHES "^([0-9a-f]+)  (.+)$")
+      set(sum ${CMAKE_MATCH_1})
+      set(name ${CMAKE_MATCH_2})
+      if(NOT name IN_LIST made_names AND EXISTS ${package_dir}/${name})
+        list(APPEND entries "${name}\t${sum}")
+      endif()
+    endif()
+  endforeach()
+endif()
+list(SORT entries COMPARE STRING)
+set(text)
+foreach(entry IN LISTS entries)
+  string(REGEX REPLACE "^(.*)\t(.*)$" "\\2  \\1\n" line "${entry}")
+  string(APPEND text "${line}")
+endforeach()
+file(WRITE ${sums_file} "${text}")
