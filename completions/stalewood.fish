@@ -7,7 +7,9 @@
 # at the first argument that is not an option, and the tool ignores the rest,
 # so nothing is offered after that point.
 
-# Succeeds while the tool would still read an option at the cursor.
+# Succeeds while the tool would still read an option at the cursor: no
+# argument that is not an option comes before it (fish itself offers no
+# option after "--").
 function __stalewood_reads_options
     set -l expects_value 0
     for word in (commandline -opc)[2..]
@@ -16,7 +18,6 @@ function __stalewood_reads_options
             continue
         end
         string match -qr -- '^-.' $word; or return 1
-        test $word = --; and return 1
         string match -qr -- '^--?(path|stale|s)$' $word; and set expects_value 1
     end
     return 0
