@@ -1,15 +1,28 @@
 #!/usr/bin/env bash
-# Loads the bash completion on top of bash-completion and checks what it
-# offers for a table of command lines, split into words the way bash splits
-# them for a completion function (words break at spaces and around "=").
+# Checks what bash offers for a table of command lines, for stalewood and
+# for "git stalewood", with bash-completion and Git's completion loaded the
+# way Debian loads them: bash-completion first, every other completion the
+# first time its command is completed (Git's loads the one named
+# git-stalewood for "git stalewood").
+#
+# Each line is completed as bash does it: split into words at spaces and
+# around "=", then handed to the completion function registered for its
+# first word. Git's completion runs with -o nospace, so there each option
+# offered must bring its own space.
+#
+# With a completion file, it is what bash-completion finds as stalewood and
+# git-stalewood (through BASH_COMPLETION_USER_DIR); with --installed, the
+# installed completions are found where bash-completion looks by itself
+# (deb_bash_completion.sh and installed_completion.sh run it so, with the
+# package laid over the system).
 #
 # The options it must offer are read from the tool's own usage text, so an
 # option added to the tool and forgotten here fails the test.
 #
-# usage: bash_completion.sh <completion file> <stalewood binary>
+# usage: bash_completion.sh <completion file>|--installed <stalewood binary>
 set -u
 export LC_ALL=C
-completion=$(realpath "$1")
+completion=$1
 binary=$2
 
 names=$("$binary" -h 2>&1 | sed -n 's/^  -\([^[:space:]]*\).*/\1/p')
@@ -21,69 +34,110 @@ fi
 all_single=$(printf -- '-%s\n' $names h help | sort | paste -sd ' ')
 all_double=${all_single//-/--}
 
-# shellcheck source=/dev/null
-source /usr/share/bash-completion/bash_completion || exit 1
-# shellcheck source=/dev/null
-source "$completion" || exit 1
-
-registered=$(complete -p stalewood 2>&1)
-if [[ $registered != "complete -F _stalewood stalewood" ]]; then
-  echo "FAIL: completion not registered for stalewood: $registered"
-  exit 1
-fi
-
 scratch=$(mktemp -d)
 trap 'rm -rf "$scratch"' EXIT
-mkdir "$scratch/alpha" "$scratch/alps" "$scratch/beta"
-touch "$scratch/alpine.txt"
-cd "$scratch" || exit 1
+unset BASH_COMPLETION_USER_DIR XDG_DATA_HOME
+export HOME=$scratch
+if [[ $completion != --installed ]]; then
+  mkdir -p "$scratch/user/completions"
+  ln -s "$(realpath "$completion")" "$scratch/user/completions/stalewood"
+  ln -s "$(realpath "$completion")" "$scratch/user/completions/git-stalewood"
+  export BASH_COMPLETION_USER_DIR=$scratch/user
+fi
 
-# command line (cursor at its end) | expected offers, sorted
-cases=(
-  "stalewood |$all_single"
-  "stalewood -|$all_single"
-  "stalewood --|$all_double"
-  "stalewood -st|-stale"
-  "stalewood --ver|--version"
-  "stalewood -a|-a -all"
-  "stalewood -path al|alpha alps"
-  "stalewood --path |alpha alps beta"
-  "stalewood -path=al|alpha alps"
-  "stalewood --path=|alpha alps beta"
-  "stalewood -a -path al|alpha alps"
-  "stalewood -s |"
-  "stalewood -stale 3|"
-  "stalewood --stale=|"
-  "stalewood -s=1|"
-  "stalewood -all=|"
-  "stalewood -s 30 -pa|-path"
-  "stalewood -path -s -|$all_single"
-  "stalewood -path alpha --st|--stale"
-  "stalewood -- -|"
-  "stalewood extra -|"
-  "stalewood - -|"
-)
+# shellcheck source=/dev/null
+source /usr/share/bash-completion/bash_completion || exit 1
 
-failures=0
-for case in "${cases[@]}"; do
-  line=${case%%|*}
-  expected=${case#*|}
+mkdir -p "$scratch/tree/alpha" "$scratch/tree/alps" "$scratch/tree/beta"
+touch "$scratch/tree/alpine.txt"
+cd "$scratch/tree" || exit 1
 
-  spaced=${line//=/ = }
+# Completes a command line (cursor at its end) as bash does and sets offered
+# to the words offered, sorted, each between brackets.
+complete_line() {
+  local line=$1
+  local spaced=${line//=/ = }
   read -ra COMP_WORDS <<<"$spaced"
   [[ $line == *" " ]] && COMP_WORDS+=("")
   COMP_CWORD=$((${#COMP_WORDS[@]} - 1))
   COMP_LINE=$line
   COMP_POINT=${#line}
   COMPREPLY=()
-  _stalewood stalewood "${COMP_WORDS[COMP_CWORD]}" "${COMP_WORDS[COMP_CWORD - 1]}"
-  got=$(printf '%s\n' "${COMPREPLY[@]}" | sed '/^$/d' | sort | paste -sd ' ')
+  local command=${COMP_WORDS[0]} spec
+  # A command completed for the first time gets bash-completion's loader
+  # (its complete -D function), which loads the command's completion.
+  if ! spec=$(complete -p "$command" 2>/dev/null); then
+    _completion_loader "$command"
+    spec=$(complete -p "$command" 2>/dev/null)
+  fi
+  local function=${spec#* -F }
+  function=${function%% *}
+  "$function" "$command" "${COMP_WORDS[COMP_CWORD]}" "${COMP_WORDS[COMP_CWORD - 1]}"
+  offered=
+  ((${#COMPREPLY[@]})) && offered=$(printf '[%s]\n' "${COMPREPLY[@]}" | sort | paste -sd ' ')
+}
 
-  if [[ $got != "$expected" ]]; then
-    echo "FAIL: '$line' offered [$got], expected [$expected]"
+# A list of words as complete_line prints it, with $2 after each option.
+bracketed() {
+  local word
+  for word in $1; do
+    [[ $word == -* ]] && word+=${2-}
+    printf '[%s]\n' "$word"
+  done | sort | paste -sd ' '
+}
+
+# command line after "stalewood" (cursor at its end) | expected offers, sorted
+cases=(
+  " |$all_single"
+  " -|$all_single"
+  " --|$all_double"
+  " -st|-stale"
+  " --ver|--version"
+  " -a|-a -all"
+  " -path al|alpha alps"
+  " --path |alpha alps beta"
+  " -path=al|alpha alps"
+  " --path=|alpha alps beta"
+  " -a -path al|alpha alps"
+  " -s |"
+  " -stale 3|"
+  " --stale=|"
+  " -s=1|"
+  " -all=|"
+  " -s 30 -pa|-path"
+  " -path -s -|$all_single"
+  " -path alpha --st|--stale"
+  " -- -|"
+  " extra -|"
+  " - -|"
+)
+
+failures=0
+check() { # command line, expected offers in brackets
+  complete_line "$1"
+  if [[ $offered != "$2" ]]; then
+    echo "FAIL: '$1' offered [$offered], expected [$2]"
     failures=$((failures + 1))
   fi
+}
+for case in "${cases[@]}"; do
+  rest=${case%%|*}
+  expected=${case#*|}
+  check "stalewood$rest" "$(bracketed "$expected")"
+  check "git-stalewood$rest" "$(bracketed "$expected")"
+  check "git stalewood$rest" "$(bracketed "$expected" " ")"
+done
+check "git -C . stalewood -st" "[-stale ]"
+check "git -c color.ui=never stalewood --path al" "[alpha] [alps]"
+
+for command in stalewood git-stalewood; do
+  registered=$(complete -p $command 2>&1)
+  [[ $registered == "complete -F _stalewood $command" ]] || {
+    echo "FAIL: completion not registered for $command: $registered"
+    failures=$((failures + 1))
+  }
 done
 
-((failures == 0)) && echo "all ${#cases[@]} command lines complete as expected"
+total=$((${#cases[@]} * 3 + 2))
+((failures == 0)) && echo "all $total command lines complete as expected"
 ((failures == 0))

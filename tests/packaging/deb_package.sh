@@ -59,6 +59,18 @@ cmp -s "$root/usr/share/zsh/vendor-completions/_stalewood" "$source/completions/
   fail "the packaged zsh completion is not completions/_stalewood"
 cmp -s "$root/usr/share/bash-completion/completions/stalewood" "$source/completions/stalewood.bash" ||
   fail "the packaged bash completion is not completions/stalewood.bash"
+for pair in completions/_git-stalewood:usr/share/zsh/vendor-completions/_git-stalewood \
+  completions/stalewood.fish:usr/share/fish/vendor_completions.d/stalewood.fish \
+  completions/git-stalewood.fish:usr/share/fish/vendor_completions.d/git-stalewood.fish \
+  completions/git-stalewood.conf.fish:usr/share/fish/vendor_conf.d/git-stalewood.fish; do
+  cmp -s "$source/${pair%%:*}" "$root/${pair#*:}" || fail "the packaged ${pair#*:} is not ${pair%%:*}"
+done
+# The names Git looks for are links, beside what they name.
+for pair in usr/bin/git-stalewood:stalewood usr/share/man/man1/git-stalewood.1.gz:stalewood.1.gz \
+  usr/share/bash-completion/completions/git-stalewood:stalewood; do
+  [[ -L $root/${pair%%:*} && $(readlink "$root/${pair%%:*}") == "${pair#*:}" ]] ||
+    fail "${pair%%:*} is not a link to ${pair#*:}"
+done
 
 # The changelog's latest entry is this version's, by the maintainer.
 gzip -dc "$doc/changelog.Debian.gz" >"$scratch/changelog"

@@ -2,7 +2,7 @@
 # cmake --install lays out exactly the expected tree under any prefix, honours
 # DESTDIR, and what it installs works where it lands: the tool runs and man
 # finds the page by name. installed_completion.sh checks that the shells find
-# the completions.
+# the completions, and that Git finds git-stalewood.
 #
 # usage: install_tree.sh <cmake> <build dir> <source dir> <file list>
 set -u
@@ -43,8 +43,18 @@ diff -u "$expected_files" <(tree_below "$prefix") || fail "installed tree differ
 for pair in man/stalewood.1:share/man/man1/stalewood.1 \
   completions/stalewood.bash:share/bash-completion/completions/stalewood \
   completions/_stalewood:share/zsh/site-functions/_stalewood \
+  completions/_git-stalewood:share/zsh/site-functions/_git-stalewood \
+  completions/stalewood.fish:share/fish/vendor_completions.d/stalewood.fish \
+  completions/git-stalewood.fish:share/fish/vendor_completions.d/git-stalewood.fish \
+  completions/git-stalewood.conf.fish:share/fish/vendor_conf.d/git-stalewood.fish \
   README.md:share/doc/stalewood/README.md LICENSE:share/doc/stalewood/LICENSE; do
   cmp -s "$source/${pair%%:*}" "$prefix/${pair#*:}" || fail "$prefix/${pair#*:} is not a copy of ${pair%%:*}"
+done
+# The names Git looks for are links, beside what they name.
+for pair in bin/git-stalewood:stalewood share/man/man1/git-stalewood.1:stalewood.1 \
+  share/bash-completion/completions/git-stalewood:stalewood; do
+  [[ -L $prefix/${pair%%:*} && $(readlink "$prefix/${pair%%:*}") == "${pair#*:}" ]] ||
+    fail "${pair%%:*} is not a link to ${pair#*:}"
 done
 
 [[ -x $prefix/bin/stalewood ]] || fail "bin/stalewood is not executable"

@@ -1,20 +1,30 @@
 #!/usr/bin/env bash
 # The completions that cmake --install puts under a prefix load where they
-# land:
+# land, and so does the Git command:
 #   bash  bash-completion finds share/bash-completion/completions/stalewood
-#         when <prefix>/share is in XDG_DATA_DIRS, as the README says.
+#         and git-stalewood when <prefix>/share is in XDG_DATA_DIRS, as the
+#         README says; and, installed with the prefix /usr/local, bash
+#         completes stalewood and "git stalewood" with bash-completion alone
+#         (bash_completion.sh, with in_root.sh laying the staged tree over
+#         the system).
 #   zsh   compinit binds _stalewood from <prefix>/share/zsh/site-functions
 #         once that is on fpath, as the README says; and, installed with the
 #         prefix /usr/local, a fresh zsh finds it with its default fpath
 #         (zsh_in_root.sh lays the staged tree over the system).
+#   fish  fish completes both forms when <prefix>/share is in XDG_DATA_DIRS,
+#         as the README says, for any prefix and for /usr/local
+#         (fish_completion.sh).
+#   git   "git stalewood" works with <prefix>/bin on PATH, and installed with
+#         the prefix /usr/local (git_command.sh).
 #
-# usage: installed_completion.sh bash|zsh <cmake> <build dir> <packaging dir>
+# usage: installed_completion.sh bash|zsh|fish|git <cmake> <build dir> <packaging dir> [<version>]
 set -u
 export LC_ALL=C.UTF-8
 shell=$1
 cmake=$2
 build=$3
 packaging=$4
+version=${5-}
 failures=0
 fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
 
@@ -38,6 +48,17 @@ bash)
     source /usr/share/bash-completion/bash_completion && __load_completion stalewood && complete -p stalewood' 2>&1)
   [[ $loaded == "complete -F _stalewood stalewood" ]] ||
     fail "bash-completion does not load the installed completion: $loaded"
+  loaded=$(XDG_DATA_DIRS=$prefix/share BASH_COMPLETION_USER_DIR=$scratch/none bash -c '
+    source /usr/share/bash-completion/bash_completion && __load_completion git-stalewood && declare -F _git_stalewood' 2>&1)
+  [[ $loaded == _git_stalewood ]] ||
+    fail "bash-completion does not load _git_stalewood from the installed git-stalewood: $loaded"
+
+  install /usr/local DESTDIR="$scratch/stage"
+  bash "$packaging/in_root.sh" "$scratch/stage" /usr/local \
+    bash "$packaging/bash_completion.sh" --installed /usr/local/bin/stalewood
+  status=$?
+  ((status == 77)) && exit 77
+  ((status == 0)) || fail "bash-completion alone, after cmake --install --prefix /usr/local"
   ;;
 zsh)
   bound=$(HOME=$scratch zsh -fc "fpath=('$prefix/share/zsh/site-functions' \$fpath)
@@ -45,17 +66,40 @@ zsh)
   [[ $bound == _stalewood ]] || fail "compinit does not bind the installed _stalewood: $bound"
 
   install /usr/local DESTDIR="$scratch/stage"
-  bash "$packaging/zsh_in_root.sh" "$scratch/stage" /usr/local/share/zsh/site-functions \
+  bash "$packaging/zsh_in_root.sh" "$scratch/stage" /usr/local /usr/local/share/zsh/site-functions \
     "$scratch/stage/usr/local/bin/stalewood" "$packaging"
   status=$?
   ((status == 77)) && exit 77
   ((status == 0)) || fail "zsh with its default fpath, after cmake --install --prefix /usr/local"
   ;;
+fish)
+  PATH=$prefix/bin:$PATH XDG_DATA_DIRS=$prefix/share \
+    bash "$packaging/fish_completion.sh" --installed "$prefix/bin/stalewood" ||
+    fail "fish with XDG_DATA_DIRS=$prefix/share"
+
+  # fish searches /usr/local/share only when it is in XDG_DATA_DIRS, as it is
+  # where that is set as the XDG specification has it by default.
+  install /usr/local DESTDIR="$scratch/stage"
+  bash "$packaging/in_root.sh" "$scratch/stage" /usr/local env XDG_DATA_DIRS=/usr/local/share:/usr/share \
+    bash "$packaging/fish_completion.sh" --installed /usr/local/bin/stalewood
+  status=$?
+  ((status == 77)) && exit 77
+  ((status == 0)) || fail "fish with XDG_DATA_DIRS=/usr/local/share:/usr/share, after cmake --install --prefix /usr/local"
+  ;;
+git)
+  PATH=$prefix/bin:$PATH bash "$packaging/git_command.sh" "$version" || fail "git with $prefix/bin on PATH"
+
+  install /usr/local DESTDIR="$scratch/stage"
+  bash "$packaging/in_root.sh" "$scratch/stage" /usr/local bash "$packaging/git_command.sh" "$version"
+  status=$?
+  ((status == 77)) && exit 77
+  ((status == 0)) || fail "git after cmake --install --prefix /usr/local"
+  ;;
 *)
-  echo "usage: installed_completion.sh bash|zsh <cmake> <build dir> <packaging dir>" >&2
+  echo "usage: installed_completion.sh bash|zsh|fish|git <cmake> <build dir> <packaging dir> [<version>]" >&2
   exit 2
   ;;
 esac
 
-((failures == 0)) && echo "the installed $shell completion loads"
+((failures == 0)) && echo "the installed $shell files work"
 ((failures == 0))

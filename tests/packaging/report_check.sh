@@ -1,13 +1,15 @@
 #!/usr/bin/env bash
-# Runs a stalewood binary on a real Git repository made in a temporary
-# directory, with a current branch committed now and an old one committed
-# 100 days ago, and checks the rows of its report. With no argument it runs
-# the stalewood found on PATH (as in piuparts' chroot, deb_piuparts.sh).
+# Runs a stalewood binary, or a command that runs one such as
+# "git stalewood", on a real Git repository made in a temporary directory,
+# with a current branch committed now and an old one committed 100 days ago,
+# and checks the rows of its report. With no argument it runs the stalewood
+# found on PATH (as in piuparts' chroot, deb_piuparts.sh).
 #
-# usage: report_check.sh [stalewood binary]
+# usage: report_check.sh [<stalewood binary> [ARGUMENT...]]
 set -u
 export LC_ALL=C.UTF-8
-binary=${1:-stalewood}
+binary=("$@")
+((${#binary[@]})) || binary=(stalewood)
 failures=0
 fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
 
@@ -30,7 +32,7 @@ if ! { git init -q "$repo" && git -C "$repo" checkout -q -b main &&
   exit 1
 fi
 
-report=$("$binary" -path "$repo" 2>&1)
+report=$("${binary[@]}" -path "$repo" 2>&1)
 status=$?
 plain=$(sed 's/\x1b\[[0-9;]*m//g' <<<"$report")
 [[ $status == 0 ]] || fail "status $status"
@@ -41,8 +43,8 @@ grep -Eq '^\*main +[0-9]+ (seconds?|minutes?) ago +Ann Example +<1$' <<<"$plain"
 grep -q $'\e\\[' <<<"$(grep 'feature/old' <<<"$report")" || fail "the 100-day row is not coloured"
 
 if ((failures)); then
-  echo "report of $binary:"
+  echo "report of ${binary[*]}:"
   printf '%s\n' "$report"
   exit 1
 fi
-echo "report of $binary on a real repository is right"
+echo "report of ${binary[*]} on a real repository is right"

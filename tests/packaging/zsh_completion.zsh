@@ -1,6 +1,8 @@
 #!/usr/bin/env zsh
 # Loads the zsh completion through compinit in an interactive zsh on a
-# pseudo-terminal and checks what it offers for a table of command lines.
+# pseudo-terminal and checks what it offers for a table of command lines,
+# for stalewood and for "git stalewood" (zsh's git completion calls
+# _git-stalewood, which must lie beside _stalewood).
 # Inside that shell, compadd is wrapped so that every word the completion
 # system adds is also written to a file, and Tab runs a widget that completes
 # and then leaves a marker file, which this script waits for.
@@ -13,7 +15,8 @@
 # runs compinit, with the fpath zsh has by default, no directory added. The
 # script then also checks that the directory is in that fpath and that
 # compinit took _stalewood from it. deb_zsh_completion.sh and
-# installed_completion.sh run it so, with the package laid over the system.
+# installed_completion.sh run it so, with the package laid over the system,
+# where git-stalewood is on PATH; otherwise a link to <stalewood binary> is.
 #
 # usage: zsh_completion.zsh [--default-fpath] <directory holding _stalewood> <stalewood binary>
 emulate -R zsh
@@ -29,6 +32,7 @@ fi
 compdir=${1:A}
 binary=$2
 [[ -f $compdir/_stalewood ]] || { print -u2 "no _stalewood in $compdir"; exit 1 }
+[[ -f $compdir/_git-stalewood ]] || { print "FAIL: no _git-stalewood in $compdir"; exit 1 }
 
 names=(${(f)"$("$binary" -h 2>&1 | sed -n 's/^  -\([^[:space:]]*\).*/\1/p')"} h help)
 (( $#names > 2 )) || { print "FAIL: no option names in the usage text of $binary"; exit 1 }
@@ -41,6 +45,14 @@ scratch=$(mktemp -d)
 trap 'zpty -d shell 2>/dev/null; rm -rf $scratch' EXIT
 mkdir $scratch/tree $scratch/tree/alpha $scratch/tree/alps $scratch/tree/beta
 touch $scratch/tree/alpine.txt
+
+# git lists git-stalewood among its commands when it is on PATH.
+shell_path=$PATH
+if (( ! default_fpath )); then
+  mkdir $scratch/bin
+  ln -s ${binary:A} $scratch/bin/git-stalewood
+  shell_path=$scratch/bin:$PATH
+fi
 
 if (( default_fpath )); then
   # What a user's ~/.zshrc has (Debian's recommended one, for instance).
@@ -56,8 +68,9 @@ cat >$scratch/setup.zsh <<SETUP
 cd ${(q)scratch}/tree
 [[ -f ${(q)scratch}/fpath.zsh ]] && source ${(q)scratch}/fpath.zsh
 print -rl -- \$fpath >|${(q)scratch}/fpath
-print -r -- \${_comps[stalewood]-} >|${(q)scratch}/bound
+print -r -- \${_comps[stalewood]-} \${_comps[git-stalewood]-} >|${(q)scratch}/bound
 print -rl -- \${^fpath}/_stalewood(N) >|${(q)scratch}/found
+print -rl -- \${^fpath}/_git-stalewood(N) >|${(q)scratch}/found-git
 bindkey -e
 record() {
   # Calls that only test words (-O, -A, -D) are passed straight on.
@@ -91,7 +104,7 @@ await_marker() {
   exit 1
 }
 
-zpty shell env -i HOME=$scratch TERM=dumb PATH=$PATH $shell
+zpty shell env -i HOME=$scratch TERM=dumb PATH=$shell_path $shell
 zpty -w shell "source ${(q)scratch}/setup.zsh"
 await_marker
 
@@ -104,10 +117,18 @@ if (( default_fpath )); then
   }
 fi
 bound=$(<$scratch/bound)
-[[ $bound == _stalewood ]] || { print -r -- "FAIL: compinit bound stalewood to [$bound], not _stalewood"; failures+=1 }
+[[ $bound == "_stalewood _git-stalewood" ]] || {
+  print -r -- "FAIL: compinit bound stalewood and git-stalewood to [$bound], not _stalewood and _git-stalewood"
+  failures+=1
+}
 found=(${(f)"$(<$scratch/found)"})
 [[ ${found[1]-} == $compdir/_stalewood ]] || {
   print -r -- "FAIL: the first _stalewood on fpath is [${found[1]-}], not $compdir/_stalewood"
+  failures+=1
+}
+found=(${(f)"$(<$scratch/found-git)"})
+[[ ${found[1]-} == $compdir/_git-stalewood ]] || {
+  print -r -- "FAIL: the first _git-stalewood on fpath is [${found[1]-}], not $compdir/_git-stalewood"
   failures+=1
 }
 
@@ -129,6 +150,17 @@ cases=(
   "stalewood -s 30 -pa|-path"
   "stalewood -- -|"
   "stalewood extra -|"
+  "git stalewood |$all_options"
+  "git stalewood --|$all_double"
+  "git stalewood -st|-stale"
+  "git stalewood -path al|alpha alps"
+  "git stalewood --path=b|beta"
+  "git stalewood -s |"
+  "git stalewood -s 30 -pa|-path"
+  "git stalewood -- -|"
+  "git -C . stalewood --ver|--version"
+  "git stale|stalewood"
+  "git-stalewood -st|-stale"
 )
 
 local case line expected got

@@ -1,0 +1,147 @@
+#!/usr/bin/env bash
+# Checks what fish offers for a table of command lines, for stalewood,
+# git-stalewood and "git stalewood", through fish's own completion engine
+# (complete -C, what Tab runs) in a fish started as a user's is: its
+# completions found on fish_complete_path, its start-up snippets read from
+# the vendor_conf.d directories.
+#
+# With a completions directory, its fish files are laid out as they are
+# installed under a prefix (share/fish/vendor_completions.d and
+# vendor_conf.d) and fish finds them through XDG_DATA_DIRS; with --installed,
+# fish finds the installed files by itself, XDG_DATA_DIRS being left as the
+# caller has it (deb_fish_completion.sh and installed_completion.sh run it
+# so, with the package laid over the system).
+#
+# fish's git completion offers a few options of its own for every Git command
+# (-h and --help, which Git answers itself): under "git stalewood", an option
+# that fish also offers for a Git command of no completion, git-nosuch, is
+# allowed besides the expected ones.
+#
+# The options it must offer are read from the tool's own usage text, so an
+# option added to the tool and forgotten here fails the test.
+#
+# usage: fish_completion.sh <completions dir>|--installed <stalewood binary>
+set -u
+export LC_ALL=C.UTF-8
+completions=$1
+binary=$2
+
+names=$("$binary" -h 2>&1 | sed -n 's/^  -\([^[:space:]]*\).*/\1/p')
+if [[ -z $names ]]; then
+  echo "FAIL: no option names in the usage text of $binary"
+  exit 1
+fi
+# shellcheck disable=SC2086 # one name a word
+all_single=$(printf -- '-%s\n' $names h help | sort | paste -sd ' ')
+all_double=${all_single//-/--}
+
+scratch=$(mktemp -d)
+trap 'rm -rf "$scratch"' EXIT
+export HOME=$scratch/home XDG_CONFIG_HOME=$scratch/home/.config XDG_DATA_HOME=$scratch/home/.local/share
+mkdir -p "$HOME"
+if [[ $completions != --installed ]]; then
+  completions=$(realpath "$completions")
+  mkdir -p "$scratch/share/fish/vendor_completions.d" "$scratch/share/fish/vendor_conf.d" "$scratch/bin"
+  ln -s "$completions/stalewood.fish" "$completions/git-stalewood.fish" "$scratch/share/fish/vendor_completions.d/"
+  ln -s "$completions/git-stalewood.conf.fish" "$scratch/share/fish/vendor_conf.d/git-stalewood.fish"
+  # fish loads the completion of a command it finds.
+  ln -s "$(realpath "$binary")" "$scratch/bin/stalewood"
+  ln -s stalewood "$scratch/bin/git-stalewood"
+  export XDG_DATA_DIRS=$scratch/share PATH=$scratch/bin:$PATH
+fi
+
+mkdir -p "$scratch/tree/alpha" "$scratch/tree/alps" "$scratch/tree/beta"
+touch "$scratch/tree/alpine.txt"
+cd "$scratch/tree" || exit 1
+
+# The words fish offers for each command line, sorted, a line each, without
+# their descriptions; one fish for all the lines, each set ending in "--".
+offers_for() {
+  printf '%s\n' "$@" >"$scratch/lines"
+  fish -c '
+    while read -l line
+      complete -C"$line" | string replace -r "\t.*" ""
+      printf "%s\n" --
+    end' <"$scratch/lines" 2>&1
+}
+
+# command line after "stalewood" (cursor at its end) | expected offers, sorted
+cases=(
+  " -|$all_single $all_double"
+  " --|$all_double"
+  " -st|-stale"
+  " --ver|--version"
+  " -a|-a -all"
+  " -path al|alpha/ alps/"
+  " --path |alpha/ alps/ beta/"
+  " -path=al|-path=alpha/ -path=alps/"
+  " --path=b|--path=beta/"
+  " |"
+  " -s |"
+  " --stale=|"
+  " -s 30 -pa|-path"
+  " -path -s -st|-stale"
+  " -path alpha --st|--stale"
+  " -- -|"
+  " extra -|"
+)
+
+lines=()
+for case in "${cases[@]}"; do
+  rest=${case%%|*}
+  lines+=("stalewood$rest" "git-stalewood$rest" "git stalewood$rest" "git nosuch$rest")
+done
+lines+=("git -C . stalewood --ver" "git stale")
+
+mapfile -t output < <(offers_for "${lines[@]}")
+declare -A offered
+index=0
+current=
+for line in "${output[@]}"; do
+  if [[ $line == -- ]]; then
+    offered[${lines[index]}]=$(sort -u <<<"$current" | sed '/^$/d' | paste -sd ' ')
+    current=
+    index=$((index + 1))
+  else
+    current+=$line$'\n'
+  fi
+done
+if ((index != ${#lines[@]})); then
+  echo "FAIL: fish answered for $index of ${#lines[@]} command lines:"
+  printf '%s\n' "${output[@]}"
+  exit 1
+fi
+
+failures=0
+check() { # command line, expected offers, offers also allowed
+  local got=${offered[$1]} word extra=()
+  for word in $got; do
+    [[ " $2 " == *" $word "* ]] && continue
+    [[ $word == -* && " ${3-} " == *" $word "* ]] && continue
+    extra+=("$word")
+  done
+  for word in $2; do
+    [[ " $got " == *" $word "* ]] || extra+=("(missing $word)")
+  done
+  if ((${#extra[@]})); then
+    echo "FAIL: '$1' offered [$got], expected [$2]: ${extra[*]}"
+    failures=$((failures + 1))
+  fi
+}
+for case in "${cases[@]}"; do
+  rest=${case%%|*}
+  expected=${case#*|}
+  check "stalewood$rest" "$expected"
+  check "git-stalewood$rest" "$expected"
+  check "git stalewood$rest" "$expected" "${offered[git nosuch$rest]}"
+done
+check "git -C . stalewood --ver" "--version"
+offered_commands=" ${offered[git stale]} "
+[[ $offered_commands == *" stalewood "* ]] || {
+  echo "FAIL: 'git stale' does not offer stalewood:$offered_commands"
+  failures=$((failures + 1))
+}
+
+total=$((${#cases[@]} * 3 + 2))
+((failures == 0)) && echo "all $total command lines complete as expected in fish $(fish --version | sed 's/.* //')"
+((failures == 0))
