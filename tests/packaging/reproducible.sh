@@ -108,7 +108,7 @@ log=$scratch/log
   cd "$top/source" &&
     env -u TAR_OPTIONS HOME="$top/home" TZ="$other_zone" LC_ALL="$other_locale" SOURCE_DATE_EPOCH="$epoch" \
       "${as_user[@]}" faketime -f '+397d' bash -c '
-        "$1" -S . -B ../build --preset release -DSTALEWOOD_BENCH=OFF &&
+        "$1" -S . -B ../build --preset release &&
           "$1" --build ../build &&
           cd ../build && "$2" -B ../packages' build "$cmake" "$cpack"
 ) >"$log" 2>&1 || {
