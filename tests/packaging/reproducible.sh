@@ -39,8 +39,10 @@ fi
   fail "SHA256SUMS does not list $archive and $deb, in that order:"$'\n'"$(<"$first/SHA256SUMS")"
 (cd "$first" && sha256sum --check --strict SHA256SUMS) || fail "sha256sum --check SHA256SUMS"
 
-if ! epoch=$(git -C "$source" log -1 --format=%ct 2>/dev/null) || [[ -z $epoch ]]; then
-  echo "SKIP: $source is not a Git checkout, so the packages have no commit date to carry"
+epoch=$(git -C "$source" log -1 --format=%ct 2>&1)
+if [[ ! $epoch =~ ^[0-9]+$ ]]; then
+  echo "SKIP: Git gives no last commit in $source, so the packages have no commit date to carry:" \
+    "$(head -n 1 <<<"$epoch")"
   exit 77
 fi
 
