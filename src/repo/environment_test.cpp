@@ -22,6 +22,8 @@ TEST(ChildEnvironment, AppendsPwdAndKeepsTheLastEntryOfEachName) {
       {{"=C:=x", "=C:=y"}, {"=C:=y", "PWD=/repo"}},
       {{"=a", "=b", "=C:=x"}, {"=b", "=C:=x", "PWD=/repo"}},
       {{"A=1=2", "a=3"}, {"A=1=2", "a=3", "PWD=/repo"}},
+      // A name ends at its first "=": later ones belong to the value.
+      {{"PWD=/a=b", "A=3", "A=1=2", "B=x=y", "B=z"}, {"A=1=2", "B=z", "PWD=/repo"}},
   };
   for (const auto& c : cases) {
     EXPECT_EQ(childEnvironment(c.inherited, "/repo"), c.child) << testing::PrintToString(c.inherited);

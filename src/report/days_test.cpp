@@ -60,5 +60,31 @@ TEST(ParseDaysStale, CountsWholeDaysToNow) {
   for (const auto& c : cases) EXPECT_EQ(parseDaysStale(c.date, c.now), c.days) << c.date;
 }
 
+// The days are worked out from hours held as doubles, which at a thousand
+// days can no longer hold a nanosecond: a difference that falls short of a
+// whole number of days by one counts that day there, not at a hundred days.
+// A difference past the signed 64-bit nanosecond range, by its seconds or by
+// its nanoseconds, counts as that range's end.
+TEST(DaysBetween, RoundingAndTheEndsOfTheNanosecondRange) {
+  const Instant epoch = {0, 0};
+  const struct {
+    const char* what;
+    Instant then;
+    Instant now;
+    std::int64_t days;
+  } cases[] = {
+      {"100 days less 1 ns", epoch, {100 * kSecondsPerDay - 1, 999999999}, 99},
+      {"1000 days less 1 ns", epoch, {1000 * kSecondsPerDay - 1, 999999999}, 1000},
+      {"1000 days less 1 us", epoch, {1000 * kSecondsPerDay - 1, 999999000}, 999},
+      {"the largest difference", epoch, {9223372036, 854775807}, 106751},
+      {"1 ns past it", epoch, {9223372036, 854775808}, 106751},
+      {"past it by the nanoseconds", epoch, {9223372036, 999999999}, 106751},
+      {"past it by the seconds", epoch, {9223372037, 0}, 106751},
+      {"below the smallest by the nanoseconds", {9223372036, 999999999}, epoch, 0},
+      {"below the smallest by the seconds", {9223372037, 0}, epoch, 0},
+  };
+  for (const auto& c : cases) EXPECT_EQ(daysBetween(c.then, c.now), c.days) << c.what;
+}
+
 }  // namespace
 }  // namespace stalewood

@@ -162,6 +162,14 @@ TEST(Report, MarkerGoesOnTheCurrentBranchByExactName) {
   };
   for (const auto& c : cases) EXPECT_EQ(rowsOf(render(records, c.current)), c.rows) << c.current;
 
+  // An empty name (a listing line of bars alone) is compared like any other:
+  // an empty current-branch text marks it, and only it.
+  const std::vector<BranchInfo> unnamed = {{"", "r", d2, "a"}, {"main", "r", d2, "a"}};
+  EXPECT_EQ(rowsOf(render(unnamed, "")),
+            (std::vector<std::string>{"*        r             a        2", " main    r             a        2"}));
+  EXPECT_EQ(rowsOf(render(unnamed, "main")),
+            (std::vector<std::string>{"         r             a        2", "*main    r             a        2"}));
+
   // A marked branch that the filter hides leaves no marker anywhere.
   ReportSettings older;
   older.staleDays = 2;

@@ -148,6 +148,13 @@ TEST(InstantFromClock, SplitsIntoSecondsAndNanos) {
   const Instant after = instantFromClock(system_clock::time_point(duration_cast<system_clock::duration>(1500ms)));
   EXPECT_EQ(after.seconds, 1);
   EXPECT_EQ(after.nanos, 500000000);
+  // On a whole second, before the epoch too, the nanoseconds are 0.
+  const Instant whole = instantFromClock(system_clock::time_point(duration_cast<system_clock::duration>(2s)));
+  EXPECT_EQ(whole.seconds, 2);
+  EXPECT_EQ(whole.nanos, 0);
+  const Instant wholeBefore = instantFromClock(system_clock::time_point(duration_cast<system_clock::duration>(-1s)));
+  EXPECT_EQ(wholeBefore.seconds, -1);
+  EXPECT_EQ(wholeBefore.nanos, 0);
 }
 
 }  // namespace
