@@ -79,7 +79,7 @@ std::optional<Instant> readZoned(std::string_view text) {
   if (!in.digits(2, hours) || !in.digits(2, minutes) || hours > 24 || minutes > 60 || !in.atEnd()) {
     return std::nullopt;
   }
-  const std::int64_t offset = hours * kSecondsPerHour + minutes * kSecondsPerMinute;
+  const std::int64_t offset = static_cast<std::int64_t>(hours) * kSecondsPerHour + minutes * kSecondsPerMinute;
   instant.seconds -= negative ? -offset : offset;
   return instant;
 }

@@ -8,10 +8,10 @@
 namespace stalewood {
 
 inline constexpr std::int64_t kNanosPerSecond = 1000000000;
-inline constexpr std::int64_t kSecondsPerMinute = 60;
-inline constexpr std::int64_t kSecondsPerHour = 3600;
-inline constexpr std::int64_t kHoursPerDay = 24;
-inline constexpr std::int64_t kSecondsPerDay = kHoursPerDay * kSecondsPerHour;
+inline constexpr int kSecondsPerMinute = 60;
+inline constexpr int kSecondsPerHour = 3600;
+inline constexpr int kHoursPerDay = 24;
+inline constexpr int kSecondsPerDay = kHoursPerDay * kSecondsPerHour;
 
 // A point on the UTC time line: whole seconds since 1970-01-01 00:00:00
 // UTC (negative before it) and nanoseconds within that second, 0 to
