@@ -26,13 +26,9 @@ export LC_ALL=C.UTF-8
 completions=$1
 binary=$2
 
-names=$("$binary" -h 2>&1 | sed -n 's/^  -\([^[:space:]]*\).*/\1/p')
-if [[ -z $names ]]; then
-  echo "FAIL: no option names in the usage text of $binary"
-  exit 1
-fi
+names=$(bash "$(dirname "${BASH_SOURCE[0]}")/option_names.sh" "$binary") || { echo "FAIL: see above"; exit 1; }
 # shellcheck disable=SC2086 # one name a word
-all_single=$(printf -- '-%s\n' $names h help | sort | paste -sd ' ')
+all_single=$(printf -- '-%s\n' $names | sort | paste -sd ' ')
 all_double=${all_single//-/--}
 
 scratch=$(mktemp -d)

@@ -27,9 +27,8 @@ grep -q 'git-for-each-ref(1)' <<<"$plain" || fail "SEE ALSO does not name git-fo
 
 # The OPTIONS section runs from its heading to the next heading.
 options=$(sed -n '/^OPTIONS$/,/^[A-Z]/p' <<<"$plain")
-names=$("$binary" -h 2>&1 | sed -n 's/^  -\([^[:space:]]*\).*/\1/p')
-[[ -n $names ]] || fail "no option names in the usage text of $binary"
-for name in $names h help; do
+names=$(bash "$(dirname "${BASH_SOURCE[0]}")/option_names.sh" "$binary") || fail "no option names"
+for name in $names; do
   grep -Eq -- "(^|[ ,])-$name([ ,=]|$)" <<<"$options" || fail "OPTIONS does not describe -$name"
 done
 

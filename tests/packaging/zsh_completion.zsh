@@ -34,8 +34,8 @@ binary=$2
 [[ -f $compdir/_stalewood ]] || { print -u2 "no _stalewood in $compdir"; exit 1 }
 [[ -f $compdir/_git-stalewood ]] || { print "FAIL: no _git-stalewood in $compdir"; exit 1 }
 
-names=(${(f)"$("$binary" -h 2>&1 | sed -n 's/^  -\([^[:space:]]*\).*/\1/p')"} h help)
-(( $#names > 2 )) || { print "FAIL: no option names in the usage text of $binary"; exit 1 }
+names=(${(f)"$(bash ${0:A:h}/option_names.sh $binary)"})
+(( $#names > 2 )) || { print "FAIL: no option names from the usage text of $binary"; exit 1 }
 double=(--$^names)
 all=(-$^names $double)
 all_options=${(j: :)${(o)all}}
