@@ -32,8 +32,9 @@
 #
 # Only "tool" is installed by a plain cmake --install; the other two are
 # EXCLUDE_FROM_ALL, and cpack picks the one of each generator
-# (cmake/cpack-generators.cmake.in), which also makes the packages
-# reproducible and writes SHA256SUMS beside them.
+# (cmake/cpack-generators.cmake.in, which also fixes the packages' time
+# stamps); cmake/finish-packages.cmake then packs each package again, the
+# same whoever builds it, and writes SHA256SUMS beside them.
 
 include(GNUInstallDirs)
 

@@ -1,5 +1,7 @@
 #include "main/options.h"
 
+#include <optional>
+
 #include "main/integer.h"
 #include "main/option_table.h"
 #include "text/quote.h"
@@ -16,14 +18,14 @@ const OptionSpec* findOption(std::string_view name) {
 }
 
 // The truth value of a boolean word, or nothing for any other text.
-int booleanValue(std::string_view word) {
+std::optional<bool> booleanValue(std::string_view word) {
   for (std::string_view w : {"1", "t", "T", "TRUE", "true", "True"}) {
-    if (word == w) return 1;
+    if (word == w) return true;
   }
   for (std::string_view w : {"0", "f", "F", "FALSE", "false", "False"}) {
-    if (word == w) return 0;
+    if (word == w) return false;
   }
-  return -1;
+  return std::nullopt;
 }
 
 ParseResult failure(std::string message) {
@@ -72,14 +74,11 @@ ParseResult parseOptions(std::span<const std::string_view> args) {
     }
 
     if (const auto* flag = std::get_if<bool Options::*>(&option->field)) {
-      int truth = 1;
-      if (hasValue) {
-        truth = booleanValue(value);
-        if (truth < 0) {
-          return failure("invalid boolean value " + quoteValue(value) + " for -" + std::string(name) + ": parse error");
-        }
+      const std::optional<bool> truth = hasValue ? booleanValue(value) : true;
+      if (!truth) {
+        return failure("invalid boolean value " + quoteValue(value) + " for -" + std::string(name) + ": parse error");
       }
-      options.*(*flag) = truth == 1;
+      options.*(*flag) = *truth;
       continue;
     }
 

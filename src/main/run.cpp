@@ -1,5 +1,7 @@
 #include "main/run.h"
 
+#include <unistd.h>
+
 #include "main/options.h"
 #include "main/usage.h"
 #include "repo/git.h"
@@ -10,12 +12,9 @@ namespace stalewood {
 
 namespace {
 
-constexpr int kStdout = 1;
-constexpr int kStderr = 2;
-
 // Writes `text` to standard error. Whether that works changes nothing:
 // there is nowhere left to say that it did not.
-void writeError(std::string_view text) { (void)writeAll(kStderr, text); }
+void writeError(std::string_view text) { (void)writeAll(STDERR_FILENO, text); }
 
 // Ends a run whose output could not be written: a full disk or a closed
 // standard output must not pass for success. Gives the exit status.
@@ -26,7 +25,7 @@ int outputFailed(const Failure& failure) {
 
 // The exit status after writing `text` to standard output.
 int writeOutput(std::string_view text) {
-  const Result<void> written = writeAll(kStdout, text);
+  const Result<void> written = writeAll(STDOUT_FILENO, text);
   return written ? 0 : outputFailed(written.failure());
 }
 

@@ -7,8 +7,9 @@ namespace stalewood {
 
 namespace {
 
-// The name of an entry, or nothing for an entry without "=". A first "="
-// belongs to the name, as some systems write hidden entries that way.
+// The name of an entry, or nothing for an entry without "=". A leading "="
+// belongs to the name, as some systems write hidden entries that way: the
+// name of "=C:=C:\\" is "=C:", and that of "=x" is empty.
 bool entryName(std::string_view entry, std::string_view& name) {
   std::size_t equals = entry.find('=');
   if (equals == 0) {

@@ -108,13 +108,13 @@ Result<void> openStreams(bool capture, Streams& streams) {
 
 // One read from the pipe `fd` into `room`; gives the count of bytes read.
 // At the pipe's end, or when the read fails, the pipe is closed, and the
-// first failure is kept in `failed`. An interrupted read gives 0 and is
-// made again after the next poll.
-std::size_t readSome(Fd& fd, char* room, std::size_t size, Result<void>& failed) {
+// first failure is kept in `firstFailure`, which holds success until then.
+// An interrupted read gives 0 and is made again after the next poll.
+std::size_t readSome(Fd& fd, char* room, std::size_t size, Result<void>& firstFailure) {
   const ssize_t got = ::read(fd.get(), room, size);
   if (got > 0) return static_cast<std::size_t>(got);
   if (got < 0 && (errno == EINTR || errno == EAGAIN)) return 0;
-  if (got < 0 && failed) failed = Failure{"read: " + errnoReason(errno)};
+  if (got < 0 && firstFailure) firstFailure = Failure{"read: " + errnoReason(errno)};
   fd.reset();
   return 0;
 }
@@ -123,7 +123,7 @@ std::size_t readSome(Fd& fd, char* room, std::size_t size, Result<void>& failed)
 // into `output`, standard error into a scratch block that the next read
 // overwrites, as nothing reads it. Gives the first failure, if any.
 Result<void> drain(Fd& out, Fd& err, ByteBuffer& output) {
-  Result<void> failed;
+  Result<void> firstFailure;
   char scratch[kReadSize];
   while (out.get() >= 0 || err.get() >= 0) {
     pollfd fds[2] = {{out.get(), POLLIN, 0}, {err.get(), POLLIN, 0}};
@@ -135,11 +135,11 @@ Result<void> drain(Fd& out, Fd& err, ByteBuffer& output) {
       char* room = output.reserveTail(kReadSize);
       // With no memory left to read into, the read is what fails.
       if (room == nullptr) return Failure{"read: " + errnoReason(ENOMEM)};
-      output.commit(readSome(out, room, output.spare(), failed));
+      output.commit(readSome(out, room, output.spare(), firstFailure));
     }
-    if (fds[1].revents != 0) (void)readSome(err, scratch, sizeof scratch, failed);
+    if (fds[1].revents != 0) (void)readSome(err, scratch, sizeof scratch, firstFailure);
   }
-  return failed;
+  return firstFailure;
 }
 
 // Makes posix_spawn_* calls in turn until one fails: the calls after it are

@@ -8,7 +8,8 @@ namespace stalewood {
 
 // Makes a broken pipe on standard output or standard error end the
 // process with SIGPIPE, also when the tool was started with SIGPIPE
-// ignored or blocked. Called once, first thing in main.
+// ignored or blocked. Called first thing in main, and again by writeAll
+// when a write meets a broken pipe.
 void restoreBrokenPipeSignal();
 
 // Writes all of `data` to `fd`, going on after short writes and

@@ -25,9 +25,11 @@ Instant instantFromClock(std::chrono::system_clock::time_point time);
 
 // Reads a committer date as Git's ISO-like format writes it,
 // "YYYY-MM-DD H:MM:SS[.fraction] +HHMM", or, failing that, the same without
-// the offset, which is then read as UTC. Runs of spaces separate the date,
-// the time and the offset; nothing may stand before or after. Gives the
-// instant it names, or nothing when the text fits neither form.
+// the offset, which is then read as UTC. The fraction may follow "." or ","
+// and counts to the nanosecond; the offset's hours may be 00 to 24 and its
+// minutes 00 to 60. Runs of spaces separate the date, the time and the
+// offset; nothing may stand before or after. Gives the instant it names, or
+// nothing when the text fits neither form.
 std::optional<Instant> readCommitDate(std::string_view text);
 
 }  // namespace stalewood
