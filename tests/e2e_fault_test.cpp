@@ -1,5 +1,6 @@
 // Misbehaving children, hostile descriptors and signals.
 #include <atomic>
+#include <cerrno>
 #include <chrono>
 #include <csignal>
 #include <fcntl.h>
@@ -161,6 +162,28 @@ TEST_F(Faults, ReaderClosingThePipeEndsTheToolBySigpipe) {
               "Branch          Last Commit   Author                        Days Stale\n141\n")
         << trap;
     EXPECT_EQ(readFile(root + "/err"), "");
+  }
+}
+
+// A shell cannot start the tool with SIGPIPE blocked, and a blocked signal
+// survives exec: the reader here takes one byte and closes the pipe, and
+// the tool must still end by SIGPIPE, without a message.
+TEST_F(Faults, ReaderClosingThePipeEndsTheToolBySigpipeWhateverItsStartingMask) {
+  answer("list", "out", listing(20000));
+  for (const bool blocked : {false, true}) {
+    const std::string fifo = root + "/stdout-" + std::to_string(blocked);
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    std::thread reader([&] {
+      const int fd = open(fifo.c_str(), O_RDONLY | O_CLOEXEC);
+      char byte;
+      while (read(fd, &byte, 1) < 0 && errno == EINTR) {
+      }
+      close(fd);
+    });
+    const Outcome outcome = run({.env = env(), .cwd = work, .stdoutPath = fifo, .blockSigpipe = blocked});
+    reader.join();
+    EXPECT_EQ(outcome.signal, SIGPIPE) << "blocked: " << blocked << ", status " << outcome.exitStatus;
+    EXPECT_EQ(outcome.err, "") << "blocked: " << blocked;
   }
 }
 

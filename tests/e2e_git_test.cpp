@@ -115,6 +115,7 @@ TEST_F(GitChild, ListingFailuresShowTheirText) {
     std::string content;
     std::string message;
   } cases[] = {
+      {"status", "1", "exit status 1"},  // the lowest failing status is a failure too
       {"status", "3", "exit status 3"},
       {"status", "255", "exit status 255"},
       {"signal", "KILL", "signal: killed"},

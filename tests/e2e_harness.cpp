@@ -90,11 +90,12 @@ Outcome run(const Launch& launch) {
   posix_spawnattr_t attr;
   posix_spawnattr_init(&attr);
   short flags = POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETSIGMASK;
-  sigset_t none, defaults;
-  sigemptyset(&none);
+  sigset_t blocked, defaults;
+  sigemptyset(&blocked);
+  if (launch.blockSigpipe) sigaddset(&blocked, SIGPIPE);
   sigfillset(&defaults);
   if (launch.ignoreSigpipe) sigdelset(&defaults, SIGPIPE);
-  posix_spawnattr_setsigmask(&attr, &none);
+  posix_spawnattr_setsigmask(&attr, &blocked);
   posix_spawnattr_setsigdefault(&attr, &defaults);
   posix_spawnattr_setflags(&attr, flags);
 

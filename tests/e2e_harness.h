@@ -33,6 +33,7 @@ struct Launch {
   std::vector<int> closeFds;  // descriptors the tool starts without
   std::vector<int> extraFds;  // descriptors the tool inherits open
   bool ignoreSigpipe = false;
+  bool blockSigpipe = false;                // the tool starts with SIGPIPE blocked
   std::function<void(pid_t)> whileRunning;  // runs on a thread while the tool runs
 };
 
