@@ -7,15 +7,10 @@
 #include <vector>
 
 #include "text/date.h"
+#include "text/date_test_support.h"
 
 namespace stalewood {
 namespace {
-
-Instant utc(int year, unsigned month, unsigned day, int hour = 0, int minute = 0, int second = 0, int nanos = 0) {
-  using namespace std::chrono;
-  const sys_days date = year_month_day{std::chrono::year{year}, std::chrono::month{month}, std::chrono::day{day}};
-  return {date.time_since_epoch().count() * 86400 + hour * 3600 + minute * 60 + second, nanos};
-}
 
 // The instant as "seconds.nanos", so that a failed comparison shows both.
 std::string shown(const std::optional<Instant>& instant) {

@@ -59,14 +59,14 @@ complete_line() {
   COMP_LINE=$line
   COMP_POINT=${#line}
   COMPREPLY=()
-  local command=${COMP_WORDS[0]} spec
+  local command=${COMP_WORDS[0]} registration
   # A command completed for the first time gets bash-completion's loader
   # (its complete -D function), which loads the command's completion.
-  if ! spec=$(complete -p "$command" 2>/dev/null); then
+  if ! registration=$(complete -p "$command" 2>/dev/null); then
     _completion_loader "$command"
-    spec=$(complete -p "$command" 2>/dev/null)
+    registration=$(complete -p "$command" 2>/dev/null)
   fi
-  local function=${spec#* -F }
+  local function=${registration#* -F }
   function=${function%% *}
   "$function" "$command" "${COMP_WORDS[COMP_CWORD]}" "${COMP_WORDS[COMP_CWORD - 1]}"
   offered=

@@ -78,7 +78,7 @@ fish)
     fail "fish with XDG_DATA_DIRS=$prefix/share"
 
   # fish searches /usr/local/share only when it is in XDG_DATA_DIRS, as it is
-  # where that is set as the XDG specification has it by default.
+  # where that is set to the XDG base directories' default.
   install /usr/local DESTDIR="$scratch/stage"
   bash "$packaging/in_root.sh" "$scratch/stage" /usr/local env XDG_DATA_DIRS=/usr/local/share:/usr/share \
     bash "$packaging/fish_completion.sh" --installed /usr/local/bin/stalewood
