@@ -141,9 +141,9 @@ void BM_RenderReport(benchmark::State& state) {
   for (auto _ : state) {
     out.clear();
     const std::vector<stalewood::BranchInfo> records = stalewood::parseBranchListing(text);
-    stalewood::renderReport(records, "main", stalewood::ReportSettings{}, now, [&out](std::string_view block) {
+    (void)stalewood::renderReport(records, "main", stalewood::ReportSettings{}, now, [&out](std::string_view block) {
       out.append(block);
-      return true;
+      return stalewood::Result<void>();
     });
     benchmark::DoNotOptimize(out.data());
   }
@@ -164,9 +164,8 @@ void BM_ReportToDevNull(benchmark::State& state) {
   const stalewood::Instant now = benchNow();
   for (auto _ : state) {
     const std::vector<stalewood::BranchInfo> records = stalewood::parseBranchListing(text);
-    stalewood::renderReport(records, "main", stalewood::ReportSettings{}, now, [devNull](std::string_view block) {
-      return static_cast<bool>(stalewood::writeAll(devNull, block));
-    });
+    (void)stalewood::renderReport(records, "main", stalewood::ReportSettings{}, now,
+                                  [devNull](std::string_view block) { return stalewood::writeAll(devNull, block); });
   }
   ::close(devNull);
   state.SetItemsProcessed(state.iterations() * kRecords);

@@ -223,7 +223,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                              static_cast<char>(data[1]), static_cast<char>(data[2]));
   const std::vector<BranchInfo>& records = cut.records;
   ReportSettings options;
-  options.allRefs = (settings & 1) != 0;
+  options.includeRemote = (settings & 1) != 0;
   options.staleDays = kStaleChoices[settings >> 1 & 7];
   std::string current;  // a copy: names are compared by their bytes
   if ((settings & 0x10) != 0 && !records.empty()) current = records[(settings >> 5) % records.size()].Name;
@@ -231,7 +231,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   std::string out;
   FUZZ_CHECK(renderReport(records, current, options, kNow, [&out](std::string_view block) {
     out.append(block);
-    return true;
+    return Result<void>();
   }));
 
   // The lines the table should hold.
@@ -259,7 +259,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (!line.color.empty()) ++colored;
   }
   std::string closing = "\n* = current branch\n";
-  if (options.allRefs) closing += "Showing local and remote branches\n";
+  if (options.includeRemote) closing += "Showing local and remote branches\n";
 
   // ESC only begins a colour sequence; with those taken out, no control
   // but the line ends is left.
@@ -290,7 +290,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   FUZZ_CHECK(plain.ends_with(closing));
   std::size_t newlines = 0;
   for (const char c : plain) newlines += c == '\n' ? 1 : 0;
-  FUZZ_CHECK(newlines == lines.size() + (options.allRefs ? 3 : 2));
+  FUZZ_CHECK(newlines == lines.size() + (options.includeRemote ? 3 : 2));
   std::size_t pos = 0;
   std::size_t headerStarts[4];
   for (std::size_t i = 0; i < lines.size(); ++i) {
@@ -316,9 +316,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
   // A sink that refuses the first block is handed no more.
   std::size_t blocks = 0;
-  FUZZ_CHECK(!renderReport(records, current, options, kNow, [&blocks](std::string_view) {
+  FUZZ_CHECK(!renderReport(records, current, options, kNow, [&blocks](std::string_view) -> Result<void> {
     ++blocks;
-    return false;
+    return Failure{"refused"};
   }));
   FUZZ_CHECK(blocks == 1);
   return 0;

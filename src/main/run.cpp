@@ -4,6 +4,7 @@
 
 #include "main/options.h"
 #include "main/usage.h"
+#include "main/version_screen.h"
 #include "repo/git.h"
 #include "report/report.h"
 #include "sys/output.h"

@@ -1,7 +1,6 @@
 #include "main/usage.h"
 
 #include "main/option_table.h"
-#include "version.h"
 
 namespace stalewood {
 
@@ -26,21 +25,6 @@ std::string usageText(std::string_view invocationName) {
     text += option.help;
     text += '\n';
   }
-  return text;
-}
-
-std::string versionScreen() {
-  std::string text = "==> Quorvex Labs / stalewood ";
-  text += versionText;
-  text +=
-      " <==\n\n"
-      "  Description:  Branch age report. Shows last commit date, author, and days stale for every "
-      "branch.\n"
-      "  Repo:         https://github.com/quorvexlabs/stalewood\n"
-      "  License:      MIT\n"
-      "  Copyright:    (c) 2026 Quorvex Labs\n"
-      "\n"
-      "  Part of Quorvex Labs \xE2\x80\x94 https://quorvexlabs.dev\n";
   return text;
 }
 

@@ -9,7 +9,4 @@ namespace stalewood {
 // command-line error.
 std::string usageText(std::string_view invocationName);
 
-// The screen that -version shows on standard output.
-std::string versionScreen();
-
 }  // namespace stalewood

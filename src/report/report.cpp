@@ -122,8 +122,8 @@ Line lineOf(const Row& row, std::string_view current, char (*number)[24]) {
 
 }  // namespace
 
-bool renderReport(std::span<const BranchInfo> records, std::string_view current, const ReportSettings& settings,
-                  Instant now, const ReportSink& sink) {
+Result<void> renderReport(std::span<const BranchInfo> records, std::string_view current,
+                          const ReportSettings& settings, Instant now, const ReportSink& sink) {
   const Line header = {"", "", {kHeaderCells[0], kHeaderCells[1], kHeaderCells[2], kHeaderCells[3]}};
   const Line rule = {"", "", {kRuleCells[0], kRuleCells[1], kRuleCells[2], kRuleCells[3]}};
   Widths headerWidths, ruleWidths;
@@ -162,24 +162,20 @@ bool renderReport(std::span<const BranchInfo> records, std::string_view current,
     if (row.oversized) measure(line, widths);
     append(out, line, widths, row.escaped, columns);
     if (out.size() >= kBlockSize) {
-      if (!sink(out)) return false;
+      if (Result<void> written = sink(out); !written) return written;
       out.clear();
     }
   }
   out.append(kLegend);
-  if (settings.allRefs) out.append(kRemoteNote);
+  if (settings.includeRemote) out.append(kRemoteNote);
   return sink(out);
 }
 
 Result<void> printReport(std::span<const BranchInfo> records, std::string_view current,
                          const ReportSettings& settings) {
   const Instant now = instantFromClock(std::chrono::system_clock::now());
-  Result<void> written;
-  renderReport(records, current, settings, now, [&written](std::string_view block) {
-    written = writeAll(STDOUT_FILENO, block);
-    return static_cast<bool>(written);
-  });
-  return written;
+  return renderReport(records, current, settings, now,
+                      [](std::string_view block) { return writeAll(STDOUT_FILENO, block); });
 }
 
 }  // namespace stalewood

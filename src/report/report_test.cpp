@@ -24,10 +24,10 @@ std::string daysAgo(std::int64_t days) {
 
 std::string render(const std::vector<BranchInfo>& records, std::string_view current, ReportSettings settings = {}) {
   std::string out;
-  renderReport(records, current, settings, kNow, [&](std::string_view block) {
+  EXPECT_TRUE(renderReport(records, current, settings, kNow, [&](std::string_view block) {
     out.append(block);
-    return true;
-  });
+    return Result<void>();
+  }));
   return out;
 }
 
@@ -181,16 +181,16 @@ TEST(Report, MarkerGoesOnTheCurrentBranchByExactName) {
 TEST(Report, ClosingNoteOnlyWhenEveryRefWasListed) {
   const std::string d2 = daysAgo(2);
   const std::vector<BranchInfo> records = {{"main", "r", d2, "a"}};
-  for (const bool allRefs : {false, true}) {
+  for (const bool includeRemote : {false, true}) {
     // Everything hidden: header, rule and legend with the narrowest widths.
     ReportSettings hideAll;
     hideAll.staleDays = 1000;
-    hideAll.allRefs = allRefs;
+    hideAll.includeRemote = includeRemote;
     EXPECT_EQ(render(records, "main", hideAll),
               "Branch   Last Commit   Author   Days Stale\n"
               "------   -----------   ------   ----------\n"
               "\n* = current branch\n" +
-                  std::string(allRefs ? "Showing local and remote branches\n" : ""));
+                  std::string(includeRemote ? "Showing local and remote branches\n" : ""));
   }
 }
 
@@ -246,15 +246,15 @@ TEST(Report, OddFieldTexts) {
 TEST(Report, NothingFollowsARefusedBlock) {
   std::vector<BranchInfo> records;
   for (int i = 0; i < 4000; ++i) records.push_back({"a-branch-with-a-long-name", "3 days ago", "", "Someone"});
-  const ReportSettings settings = {.staleDays = 0, .allRefs = true};
+  const ReportSettings settings = {.staleDays = 0, .includeRemote = true};
   const std::string whole = render(records, "", settings);
   for (std::size_t refuse = 0;; ++refuse) {
     std::size_t blocks = 0;
     std::string out;
-    const bool written = renderReport(records, "", settings, kNow, [&](std::string_view block) {
-      if (blocks++ == refuse) return false;
+    const Result<void> written = renderReport(records, "", settings, kNow, [&](std::string_view block) -> Result<void> {
+      if (blocks++ == refuse) return Failure{"refused " + std::to_string(refuse)};
       out.append(block);
-      return true;
+      return {};
     });
     if (blocks <= refuse) {
       EXPECT_TRUE(written);
@@ -262,7 +262,8 @@ TEST(Report, NothingFollowsARefusedBlock) {
       EXPECT_GT(refuse, 2u) << "the table takes several blocks";
       break;
     }
-    EXPECT_FALSE(written) << refuse;
+    ASSERT_FALSE(written) << refuse;
+    EXPECT_EQ(written.failureText(), "refused " + std::to_string(refuse)) << "the sink's failure is given unchanged";
     EXPECT_EQ(blocks, refuse + 1) << "a block was handed out after the refusal";
     EXPECT_TRUE(whole.starts_with(out)) << refuse;
   }

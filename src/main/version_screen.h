@@ -1,0 +1,10 @@
+#pragma once
+
+#include <string>
+
+namespace stalewood {
+
+// The screen that -version shows on standard output.
+std::string versionScreen();
+
+}  // namespace stalewood
