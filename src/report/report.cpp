@@ -122,8 +122,8 @@ Line lineOf(const Row& row, std::string_view current, char (*number)[24]) {
 
 }  // namespace
 
-Result<void> renderReport(std::span<const BranchInfo> records, std::string_view current,
-                          const ReportSettings& settings, Instant now, const ReportSink& sink) {
+Result<void> renderReport(std::span<const BranchInfo> records, std::string_view current, const ReportSettings& settings,
+                          Instant now, const ReportSink& sink) {
   const Line header = {"", "", {kHeaderCells[0], kHeaderCells[1], kHeaderCells[2], kHeaderCells[3]}};
   const Line rule = {"", "", {kRuleCells[0], kRuleCells[1], kRuleCells[2], kRuleCells[3]}};
   Widths headerWidths, ruleWidths;
