@@ -5,151 +5,104 @@
 #                                       stalewood-<version>-linux-<machine>.tar.gz
 #   (cpack -G DEB or cpack -G TGZ makes only one of them)
 #
-# Three install components make three trees:
+# What goes where is the table in cmake/installed-tree.txt, read here into
+# one install component per package kind:
 #
-#   tool      what cmake --install puts under a prefix: bin/stalewood (linked
-#             dynamically against the C library), the man page, the bash
-#             completion, the zsh completion in share/zsh/site-functions, the
-#             fish completion in share/fish/vendor_completions.d (and the
-#             snippet for "git stalewood" in share/fish/vendor_conf.d), and
-#             the README and licence in share/doc/stalewood/.
-#   portable  the tree of the .tar.gz: the same, but with the fully static
-#             tool (portable/stalewood).
-#   deb       the tree of the .deb, under /usr: the tool stripped, the man
-#             page compressed, the zsh completion in
-#             share/zsh/vendor-completions (where Debian's zsh looks; the
-#             fish completion's directory is where Debian's fish looks), and
-#             in share/doc/stalewood/ the README, a Debian changelog and a
-#             machine-readable copyright file (which holds the licence), and
-#             lintian's overrides (cmake/debian/lintian-overrides).
+#   tool      what cmake --install puts under a prefix, the tool linked
+#             dynamically against the C library;
+#   portable  the tree of the .tar.gz, with the fully static tool
+#             (portable/stalewood);
+#   deb       the tree of the .deb, under /usr, as Debian policy asks
+#             (compressed man page and changelog, a machine-readable
+#             copyright file holding the licence, lintian's overrides).
 #
-# Every tree also has the tool as a Git command: bin/git-stalewood, a link to
-# bin/stalewood, which "git stalewood" runs; the man page under the name
-# "git help stalewood" opens, git-stalewood.1 (a link to stalewood.1); and the
-# completions for "git stalewood": bash's git-stalewood (a link to the
-# stalewood file, which defines both), zsh's _git-stalewood and fish's
-# git-stalewood.fish and its start-up snippet.
-#
-# Only "tool" is installed by a plain cmake --install; the other two are
+# Only "tool" is installed by a plain cmake --install; the others are
 # EXCLUDE_FROM_ALL, and cpack picks the one of each generator
 # (cmake/cpack-generators.cmake.in, which also fixes the packages' time
-# stamps); cmake/finish-packages.cmake then packs each package again, the
-# same whoever builds it, and writes SHA256SUMS beside them.
+# stamps); cmake/finish-packages.cmake then packs the .deb and the archive
+# again, the same whoever builds them, and writes SHA256SUMS beside them.
 
-include(GNUInstallDirs)
+set(stalewood_tree_file ${CMAKE_CURRENT_LIST_DIR}/installed-tree.txt)
+set_property(DIRECTORY ${PROJECT_SOURCE_DIR} APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${stalewood_tree_file})
 
-set(stalewood_zsh_vendor_dir ${CMAKE_INSTALL_DATADIR}/zsh/vendor-completions)
-set(stalewood_zsh_site_dir ${CMAKE_INSTALL_DATADIR}/zsh/site-functions)
-set(stalewood_bash_dir ${CMAKE_INSTALL_DATADIR}/bash-completion/completions)
-set(stalewood_man_dir ${CMAKE_INSTALL_MANDIR}/man1)
-set(stalewood_fish_dir ${CMAKE_INSTALL_DATADIR}/fish/vendor_completions.d)
-set(stalewood_fish_conf_dir ${CMAKE_INSTALL_DATADIR}/fish/vendor_conf.d)
-
-# The links, made in the build tree and installed as they are (relative, to
-# a file in the same directory). bin/ and the bash completions share one.
-set(stalewood_links ${PROJECT_BINARY_DIR}/links)
-file(MAKE_DIRECTORY ${stalewood_links})
-foreach(pair "git-stalewood:stalewood" "git-stalewood.1:stalewood.1" "git-stalewood.1.gz:stalewood.1.gz")
-  string(REPLACE ":" ";" pair ${pair})
-  list(GET pair 0 name)
-  list(GET pair 1 target)
-  file(CREATE_LINK ${target} ${stalewood_links}/${name} SYMBOLIC)
-endforeach()
-
-# Strips the installed tool the way Debian's dh_strip does, .comment and
-# .note sections included.
-function(stalewood_install_strip component)
-  install(CODE "execute_process(COMMAND \"${CMAKE_STRIP}\" --remove-section=.comment --remove-section=.note
-                  \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/${CMAKE_INSTALL_BINDIR}/stalewood\"
-                  COMMAND_ERROR_IS_FATAL ANY)"
-          COMPONENT ${component} EXCLUDE_FROM_ALL)
-endfunction()
-
-# The files for "git stalewood" and fish, under the prefix of a component;
-# the man page link is named after the page the component installs.
-function(stalewood_install_git_and_fish component man_link)
-  set(exclude)
-  if(NOT component STREQUAL "tool")
-    set(exclude EXCLUDE_FROM_ALL)
-  endif()
-  install(FILES ${stalewood_links}/git-stalewood DESTINATION ${CMAKE_INSTALL_BINDIR} COMPONENT ${component} ${exclude})
-  install(FILES ${stalewood_links}/${man_link} DESTINATION ${stalewood_man_dir} COMPONENT ${component} ${exclude})
-  install(FILES ${stalewood_links}/git-stalewood DESTINATION ${stalewood_bash_dir} COMPONENT ${component} ${exclude})
-  install(FILES ${PROJECT_SOURCE_DIR}/completions/stalewood.fish ${PROJECT_SOURCE_DIR}/completions/git-stalewood.fish
-          DESTINATION ${stalewood_fish_dir} COMPONENT ${component} ${exclude})
-  install(FILES ${PROJECT_SOURCE_DIR}/completions/git-stalewood.conf.fish
-          DESTINATION ${stalewood_fish_conf_dir} RENAME git-stalewood.fish COMPONENT ${component} ${exclude})
-endfunction()
-
-# --- tool: cmake --install -------------------------------------------------
-
-install(TARGETS stalewood RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR} COMPONENT tool)
-install(FILES ${PROJECT_SOURCE_DIR}/man/stalewood.1 DESTINATION ${stalewood_man_dir} COMPONENT tool)
-# bash-completion loads a completion lazily from a file named after the command.
-install(FILES ${PROJECT_SOURCE_DIR}/completions/stalewood.bash
-        DESTINATION ${stalewood_bash_dir} RENAME stalewood COMPONENT tool)
-install(FILES ${PROJECT_SOURCE_DIR}/completions/_stalewood ${PROJECT_SOURCE_DIR}/completions/_git-stalewood
-        DESTINATION ${stalewood_zsh_site_dir} COMPONENT tool)
-stalewood_install_git_and_fish(tool git-stalewood.1)
-# CMAKE_INSTALL_DOCDIR is share/doc/<project name>.
-install(FILES ${PROJECT_SOURCE_DIR}/README.md ${PROJECT_SOURCE_DIR}/LICENSE
-        DESTINATION ${CMAKE_INSTALL_DOCDIR} COMPONENT tool)
-
-# --- portable: the .tar.gz -------------------------------------------------
-
-if(STALEWOOD_PORTABLE_BUILT)
-  install(TARGETS stalewood_portable RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR}
-          COMPONENT portable EXCLUDE_FROM_ALL)
-  stalewood_install_strip(portable)
-  install(FILES ${PROJECT_SOURCE_DIR}/man/stalewood.1 DESTINATION ${stalewood_man_dir}
-          COMPONENT portable EXCLUDE_FROM_ALL)
-  install(FILES ${PROJECT_SOURCE_DIR}/completions/stalewood.bash
-          DESTINATION ${stalewood_bash_dir} RENAME stalewood COMPONENT portable EXCLUDE_FROM_ALL)
-  install(FILES ${PROJECT_SOURCE_DIR}/completions/_stalewood ${PROJECT_SOURCE_DIR}/completions/_git-stalewood
-          DESTINATION ${stalewood_zsh_site_dir} COMPONENT portable EXCLUDE_FROM_ALL)
-  stalewood_install_git_and_fish(portable git-stalewood.1)
-  install(FILES ${PROJECT_SOURCE_DIR}/README.md ${PROJECT_SOURCE_DIR}/LICENSE
-          DESTINATION ${CMAKE_INSTALL_DOCDIR} COMPONENT portable EXCLUDE_FROM_ALL)
-endif()
-
-# --- deb: the Debian package ------------------------------------------------
-
-# The man page and the changelog go in compressed, as Debian policy asks:
-# gzip -9n, so that the files carry no name or time stamp of their own.
+# The package kinds this machine can make: the .deb needs gzip for its
+# compressed files, the archive a static C library.
 find_program(STALEWOOD_GZIP gzip)
+set(stalewood_kinds tool)
+if(STALEWOOD_PORTABLE_BUILT)
+  list(APPEND stalewood_kinds portable)
+endif()
 if(STALEWOOD_GZIP)
-  set(deb_files ${PROJECT_BINARY_DIR}/deb)
-  foreach(pair "man/stalewood.1:stalewood.1" "cmake/debian/changelog:changelog.Debian")
-    string(REPLACE ":" ";" pair ${pair})
-    list(GET pair 0 source)
-    list(GET pair 1 name)
-    add_custom_command(OUTPUT ${deb_files}/${name}.gz
-      COMMAND ${CMAKE_COMMAND} -E make_directory ${deb_files}
-      COMMAND ${CMAKE_COMMAND} -E copy ${PROJECT_SOURCE_DIR}/${source} ${deb_files}/${name}
-      COMMAND ${STALEWOOD_GZIP} -9nf ${deb_files}/${name}
-      DEPENDS ${PROJECT_SOURCE_DIR}/${source}
-      COMMENT "Compressing ${name} for the Debian package"
-      VERBATIM)
-    list(APPEND deb_compressed ${deb_files}/${name}.gz)
-  endforeach()
-  add_custom_target(stalewood_deb_files ALL DEPENDS ${deb_compressed})
-
-  install(TARGETS stalewood RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR} COMPONENT deb EXCLUDE_FROM_ALL)
-  stalewood_install_strip(deb)
-  install(FILES ${deb_files}/stalewood.1.gz DESTINATION ${stalewood_man_dir} COMPONENT deb EXCLUDE_FROM_ALL)
-  install(FILES ${PROJECT_SOURCE_DIR}/completions/stalewood.bash
-          DESTINATION ${stalewood_bash_dir} RENAME stalewood COMPONENT deb EXCLUDE_FROM_ALL)
-  install(FILES ${PROJECT_SOURCE_DIR}/completions/_stalewood ${PROJECT_SOURCE_DIR}/completions/_git-stalewood
-          DESTINATION ${stalewood_zsh_vendor_dir} COMPONENT deb EXCLUDE_FROM_ALL)
-  stalewood_install_git_and_fish(deb git-stalewood.1.gz)
-  install(FILES ${PROJECT_SOURCE_DIR}/README.md ${deb_files}/changelog.Debian.gz
-                ${PROJECT_SOURCE_DIR}/cmake/debian/copyright
-          DESTINATION ${CMAKE_INSTALL_DOCDIR} COMPONENT deb EXCLUDE_FROM_ALL)
-  # Each override says why the tag does not apply.
-  install(FILES ${PROJECT_SOURCE_DIR}/cmake/debian/lintian-overrides
-          DESTINATION ${CMAKE_INSTALL_DATADIR}/lintian/overrides RENAME stalewood COMPONENT deb EXCLUDE_FROM_ALL)
+  list(APPEND stalewood_kinds deb)
 else()
   message(STATUS "No gzip: the Debian package is not made")
+endif()
+
+set(stalewood_gzipped)
+
+file(STRINGS ${stalewood_tree_file} stalewood_tree REGEX "^[^#]")
+foreach(line IN LISTS stalewood_tree)
+  string(REGEX REPLACE "[ \t]+" ";" fields "${line}")
+  list(POP_FRONT fields path how from)
+  get_filename_component(dir ${path} DIRECTORY)
+  get_filename_component(name ${path} NAME)
+
+  # What is installed: made in the build tree where it is not a source file.
+  if(how STREQUAL "file")
+    set(file ${PROJECT_SOURCE_DIR}/${from})
+  elseif(how STREQUAL "link")
+    # Installed as it is: relative, to a file in the same directory.
+    set(file ${PROJECT_BINARY_DIR}/links/${path})
+    get_filename_component(link_dir ${file} DIRECTORY)
+    file(MAKE_DIRECTORY ${link_dir})
+    file(CREATE_LINK ${from} ${file} SYMBOLIC)
+  elseif(how STREQUAL "gzip")
+    set(file ${PROJECT_BINARY_DIR}/gzip/${path})
+    if(STALEWOOD_GZIP)
+      get_filename_component(gzip_dir ${file} DIRECTORY)
+      string(REGEX REPLACE "\\.gz$" "" plain ${file})
+      add_custom_command(OUTPUT ${file}
+        COMMAND ${CMAKE_COMMAND} -E make_directory ${gzip_dir}
+        COMMAND ${CMAKE_COMMAND} -E copy ${PROJECT_SOURCE_DIR}/${from} ${plain}
+        COMMAND ${STALEWOOD_GZIP} -9nf ${plain}
+        DEPENDS ${PROJECT_SOURCE_DIR}/${from}
+        COMMENT "Compressing ${from} for ${path}"
+        VERBATIM)
+      list(APPEND stalewood_gzipped ${file})
+    endif()
+  elseif(NOT how STREQUAL "program")
+    message(FATAL_ERROR "${stalewood_tree_file}: ${path}: no way to install \"${how}\"")
+  endif()
+
+  foreach(kind IN LISTS fields)
+    if(NOT kind IN_LIST stalewood_kinds)
+      continue()
+    endif()
+    set(exclude)
+    if(NOT kind STREQUAL "tool")
+      set(exclude EXCLUDE_FROM_ALL)
+    endif()
+    if(how STREQUAL "program")
+      set(target stalewood)
+      if(kind STREQUAL "portable")
+        set(target stalewood_portable)
+      endif()
+      install(TARGETS ${target} RUNTIME DESTINATION ${dir} COMPONENT ${kind} ${exclude})
+      if(NOT kind STREQUAL "tool")
+        # Stripped the way Debian's dh_strip does, .comment and .note
+        # sections included.
+        install(CODE "execute_process(COMMAND \"${CMAKE_STRIP}\" --remove-section=.comment --remove-section=.note
+                        \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/${path}\"
+                        COMMAND_ERROR_IS_FATAL ANY)"
+                COMPONENT ${kind} ${exclude})
+      endif()
+    else()
+      install(FILES ${file} DESTINATION ${dir} RENAME ${name} COMPONENT ${kind} ${exclude})
+    endif()
+  endforeach()
+endforeach()
+if(stalewood_gzipped)
+  add_custom_target(stalewood_gzip_files ALL DEPENDS ${stalewood_gzipped})
 endif()
 
 # --- CPack ------------------------------------------------------------------

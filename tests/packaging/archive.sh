@@ -1,20 +1,21 @@
 #!/usr/bin/env bash
 # The portable archive that cpack made (packaging.release) holds one
-# directory, stalewood-<version>-<system>-<machine>, with the tree of a
-# cmake --install under it (installed-files.txt); its tool is fully static
+# directory, stalewood-<version>-<system>-<machine>, with the portable tree
+# under it (tree.sh); its tool is fully static
 # (no program interpreter, no shared library needed), stripped, and reports
 # on a real repository with nothing but PATH (for git) in its environment,
 # also as "git stalewood" through the archive's bin/git-stalewood.
 #
-# usage: archive.sh <archive> <version> <file list> <source dir>
+# usage: archive.sh <archive> <version> <source dir>
 set -u
 export LC_ALL=C
 archive=$1
 version=$2
-expected_files=$3
-source=$4
+source=$3
 failures=0
 fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
+# shellcheck source=tree.sh
+. "$(dirname "$0")/tree.sh"
 
 if [[ ! -f $archive ]]; then
   echo "FAIL: no $archive; there are:" "$(dirname "$archive")"/*
@@ -27,27 +28,10 @@ top=$(basename "$archive" .tar.gz)
 tar -xzf "$archive" -C "$scratch" || fail "tar cannot unpack $(basename "$archive")"
 [[ $(cd "$scratch" && find . -mindepth 1 -maxdepth 1) == "./$top" ]] ||
   fail "the archive does not hold the one directory $top"
-diff -u "$expected_files" <(cd "$scratch/$top" && find . \( -type f -o -type l \) | sed 's|^\./||' | sort) ||
-  fail "the archive's files differ from $expected_files"
+check_tree "$scratch/$top" portable "$source"
 tar -tvzf "$archive" | awk '$1 ~ /^-/ && $6 !~ /\/bin\/stalewood$/ && $1 != "-rw-r--r--" { print "FAIL: file mode: " $0; bad = 1 }
   $6 ~ /\/bin\/stalewood$/ && $1 != "-rwxr-xr-x" { print "FAIL: program mode: " $0; bad = 1 }
   END { exit bad }' || failures=$((failures + 1))
-
-for pair in man/stalewood.1:share/man/man1/stalewood.1 \
-  completions/stalewood.bash:share/bash-completion/completions/stalewood \
-  completions/_stalewood:share/zsh/site-functions/_stalewood \
-  completions/_git-stalewood:share/zsh/site-functions/_git-stalewood \
-  completions/stalewood.fish:share/fish/vendor_completions.d/stalewood.fish \
-  completions/git-stalewood.fish:share/fish/vendor_completions.d/git-stalewood.fish \
-  completions/git-stalewood.conf.fish:share/fish/vendor_conf.d/git-stalewood.fish \
-  README.md:share/doc/stalewood/README.md LICENSE:share/doc/stalewood/LICENSE; do
-  cmp -s "$source/${pair%%:*}" "$scratch/$top/${pair#*:}" || fail "${pair#*:} is not a copy of ${pair%%:*}"
-done
-for pair in bin/git-stalewood:stalewood share/man/man1/git-stalewood.1:stalewood.1 \
-  share/bash-completion/completions/git-stalewood:stalewood; do
-  [[ -L $scratch/$top/${pair%%:*} && $(readlink "$scratch/$top/${pair%%:*}") == "${pair#*:}" ]] ||
-    fail "${pair%%:*} is not a link to ${pair#*:}"
-done
 
 # Static: no program interpreter, no dynamic section naming a library.
 tool=$scratch/$top/bin/stalewood

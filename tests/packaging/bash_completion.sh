@@ -10,43 +10,22 @@
 # first word. Git's completion runs with -o nospace, so there each option
 # offered must bring its own space.
 #
-# With a completion file, it is what bash-completion finds as stalewood and
-# git-stalewood (through BASH_COMPLETION_USER_DIR); with --installed, the
-# installed completions are found where bash-completion looks by itself
-# (deb_bash_completion.sh and installed_completion.sh run it so, with the
-# package laid over the system).
+# With a source tree, bash-completion finds the completions of the tool's
+# tree (completion_setup.sh) as a user's own (BASH_COMPLETION_USER_DIR);
+# with --installed, the installed completions are found where
+# bash-completion looks by itself (deb_in_root.sh and
+# installed_completion.sh run it so, with the package laid over the system).
 #
-# The options it must offer are read from the tool's own usage text, so an
-# option added to the tool and forgotten here fails the test.
-#
-# usage: bash_completion.sh <completion file>|--installed <stalewood binary>
+# usage: bash_completion.sh <source dir>|--installed <stalewood binary>
 set -u
 export LC_ALL=C
-completion=$1
-binary=$2
-
-names=$(bash "$(dirname "${BASH_SOURCE[0]}")/option_names.sh" "$binary") || { echo "FAIL: see above"; exit 1; }
-# shellcheck disable=SC2086 # one name a word
-all_single=$(printf -- '-%s\n' $names | sort | paste -sd ' ')
-all_double=${all_single//-/--}
-
-scratch=$(mktemp -d)
-trap 'rm -rf "$scratch"' EXIT
 unset BASH_COMPLETION_USER_DIR XDG_DATA_HOME
-export HOME=$scratch
-if [[ $completion != --installed ]]; then
-  mkdir -p "$scratch/user/completions"
-  ln -s "$(realpath "$completion")" "$scratch/user/completions/stalewood"
-  ln -s "$(realpath "$completion")" "$scratch/user/completions/git-stalewood"
-  export BASH_COMPLETION_USER_DIR=$scratch/user
-fi
+# shellcheck source=completion_setup.sh
+. "$(dirname "${BASH_SOURCE[0]}")/completion_setup.sh"
+[[ -v prefix ]] && export BASH_COMPLETION_USER_DIR=$prefix/share/bash-completion
 
 # shellcheck source=/dev/null
 source /usr/share/bash-completion/bash_completion || exit 1
-
-mkdir -p "$scratch/tree/alpha" "$scratch/tree/alps" "$scratch/tree/beta"
-touch "$scratch/tree/alpine.txt"
-cd "$scratch/tree" || exit 1
 
 # Completes a command line (cursor at its end) as bash does and sets offered
 # to the words offered, sorted, each between brackets.
@@ -108,7 +87,6 @@ cases=(
   " - -|"
 )
 
-failures=0
 check() { # command line, expected offers in brackets
   complete_line "$1"
   if [[ $offered != "$2" ]]; then

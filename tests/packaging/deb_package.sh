@@ -1,20 +1,21 @@
 #!/usr/bin/env bash
 # The .deb that cpack made (packaging.release) has the expected control
-# fields and exactly the expected files under /usr, owned by root with the
-# usual modes; what Debian policy asks of those files holds (compressed man
+# fields and exactly the Debian tree (tree.sh) under /usr, owned by root
+# with the usual modes; what Debian policy asks of those files holds (compressed man
 # page and changelog, a changelog entry for this version, a copyright file,
 # the licence only in it); the tool inside is linked dynamically against the
 # C library alone, hardened and stripped, and reports on a real repository.
 #
-# usage: deb_package.sh <deb> <debian version> <file list> <source dir>
+# usage: deb_package.sh <deb> <debian version> <source dir>
 set -u
 export LC_ALL=C
 deb=$1
 version=$2
-expected_files=$3
-source=$4
+source=$3
 failures=0
 fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
+# shellcheck source=tree.sh
+. "$(dirname "$0")/tree.sh"
 
 if [[ ! -f $deb ]]; then
   echo "FAIL: no $deb; there are:" "$(dirname "$deb")"/*
@@ -35,8 +36,7 @@ depends=", $(field Depends),"
 
 # Listing lines: mode owner size date time path.
 contents=$(dpkg-deb --contents "$deb") || fail "dpkg-deb --contents failed"
-diff -u <(sed 's|^|./usr/|' "$expected_files") \
-  <(awk '$1 !~ /^d/ { print $6 }' <<<"$contents" | sort) || fail "package files differ from $expected_files"
+[[ -z $(awk '$6 !~ /^\.\/usr\// && $6 != "./"' <<<"$contents") ]] || fail "files outside /usr:"$'\n'"$contents"
 awk '$2 != "root/root" { print "FAIL: not owned by root: " $0; bad = 1 }
      $1 ~ /^d/ && $1 != "drwxr-xr-x" { print "FAIL: directory mode: " $0; bad = 1 }
      $6 == "./usr/bin/stalewood" && $1 != "-rwxr-xr-x" { print "FAIL: program mode: " $0; bad = 1 }
@@ -47,30 +47,7 @@ root=$scratch/root
 dpkg-deb --extract "$deb" "$root" || fail "dpkg-deb --extract failed"
 doc=$root/usr/share/doc/stalewood
 
-# Compressed files: whole, and with no name or time stamp of their own.
-for file in usr/share/man/man1/stalewood.1.gz usr/share/doc/stalewood/changelog.Debian.gz; do
-  gzip -t "$root/$file" 2>/dev/null || fail "$file is not a gzip file"
-  header=$(od -An -tx1 -N8 "$root/$file" | tr -d ' \n')
-  [[ $header == 1f8b0800000000* ]] || fail "$file carries a name or time stamp (header $header)"
-done
-cmp -s <(gzip -dc "$root/usr/share/man/man1/stalewood.1.gz") "$source/man/stalewood.1" ||
-  fail "the packaged man page is not man/stalewood.1"
-cmp -s "$root/usr/share/zsh/vendor-completions/_stalewood" "$source/completions/_stalewood" ||
-  fail "the packaged zsh completion is not completions/_stalewood"
-cmp -s "$root/usr/share/bash-completion/completions/stalewood" "$source/completions/stalewood.bash" ||
-  fail "the packaged bash completion is not completions/stalewood.bash"
-for pair in completions/_git-stalewood:usr/share/zsh/vendor-completions/_git-stalewood \
-  completions/stalewood.fish:usr/share/fish/vendor_completions.d/stalewood.fish \
-  completions/git-stalewood.fish:usr/share/fish/vendor_completions.d/git-stalewood.fish \
-  completions/git-stalewood.conf.fish:usr/share/fish/vendor_conf.d/git-stalewood.fish; do
-  cmp -s "$source/${pair%%:*}" "$root/${pair#*:}" || fail "the packaged ${pair#*:} is not ${pair%%:*}"
-done
-# The names Git looks for are links, beside what they name.
-for pair in usr/bin/git-stalewood:stalewood usr/share/man/man1/git-stalewood.1.gz:stalewood.1.gz \
-  usr/share/bash-completion/completions/git-stalewood:stalewood; do
-  [[ -L $root/${pair%%:*} && $(readlink "$root/${pair%%:*}") == "${pair#*:}" ]] ||
-    fail "${pair%%:*} is not a link to ${pair#*:}"
-done
+check_tree "$root/usr" deb "$source"
 
 # The changelog's latest entry is this version's, by the maintainer.
 gzip -dc "$doc/changelog.Debian.gz" >"$scratch/changelog"

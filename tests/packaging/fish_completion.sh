@@ -5,50 +5,25 @@
 # completions found on fish_complete_path, its start-up snippets read from
 # the vendor_conf.d directories.
 #
-# With a completions directory, its fish files are laid out as they are
-# installed under a prefix (share/fish/vendor_completions.d and
-# vendor_conf.d) and fish finds them through XDG_DATA_DIRS; with --installed,
-# fish finds the installed files by itself, XDG_DATA_DIRS being left as the
-# caller has it (deb_fish_completion.sh and installed_completion.sh run it
-# so, with the package laid over the system).
+# With a source tree, fish finds the files of the tool's tree
+# (completion_setup.sh) through XDG_DATA_DIRS; with --installed, fish finds
+# the installed files by itself, XDG_DATA_DIRS being left as the caller has
+# it (deb_in_root.sh and installed_completion.sh run it so, with the package
+# laid over the system).
 #
 # fish's git completion offers a few options of its own for every Git command
 # (-h and --help, which Git answers itself): under "git stalewood", an option
 # that fish also offers for a Git command of no completion, git-nosuch, is
 # allowed besides the expected ones.
 #
-# The options it must offer are read from the tool's own usage text, so an
-# option added to the tool and forgotten here fails the test.
-#
-# usage: fish_completion.sh <completions dir>|--installed <stalewood binary>
+# usage: fish_completion.sh <source dir>|--installed <stalewood binary>
 set -u
 export LC_ALL=C.UTF-8
-completions=$1
-binary=$2
-
-names=$(bash "$(dirname "${BASH_SOURCE[0]}")/option_names.sh" "$binary") || { echo "FAIL: see above"; exit 1; }
-# shellcheck disable=SC2086 # one name a word
-all_single=$(printf -- '-%s\n' $names | sort | paste -sd ' ')
-all_double=${all_single//-/--}
-
-scratch=$(mktemp -d)
-trap 'rm -rf "$scratch"' EXIT
-export HOME=$scratch/home XDG_CONFIG_HOME=$scratch/home/.config XDG_DATA_HOME=$scratch/home/.local/share
-mkdir -p "$HOME"
-if [[ $completions != --installed ]]; then
-  completions=$(realpath "$completions")
-  mkdir -p "$scratch/share/fish/vendor_completions.d" "$scratch/share/fish/vendor_conf.d" "$scratch/bin"
-  ln -s "$completions/stalewood.fish" "$completions/git-stalewood.fish" "$scratch/share/fish/vendor_completions.d/"
-  ln -s "$completions/git-stalewood.conf.fish" "$scratch/share/fish/vendor_conf.d/git-stalewood.fish"
-  # fish loads the completion of a command it finds.
-  ln -s "$(realpath "$binary")" "$scratch/bin/stalewood"
-  ln -s stalewood "$scratch/bin/git-stalewood"
-  export XDG_DATA_DIRS=$scratch/share PATH=$scratch/bin:$PATH
-fi
-
-mkdir -p "$scratch/tree/alpha" "$scratch/tree/alps" "$scratch/tree/beta"
-touch "$scratch/tree/alpine.txt"
-cd "$scratch/tree" || exit 1
+# shellcheck source=completion_setup.sh
+. "$(dirname "${BASH_SOURCE[0]}")/completion_setup.sh"
+export XDG_CONFIG_HOME=$HOME/.config XDG_DATA_HOME=$HOME/.local/share
+# fish loads the completion of a command it finds, on PATH.
+[[ -v prefix ]] && export XDG_DATA_DIRS=$prefix/share
 
 # The words fish offers for each command line, sorted, a line each, without
 # their descriptions; one fish for all the lines, each set ending in "--".
@@ -108,7 +83,6 @@ if ((index != ${#lines[@]})); then
   exit 1
 fi
 
-failures=0
 check() { # command line, expected offers, offers also allowed
   local got=${offered[$1]} word extra=()
   for word in $got; do

@@ -1,0 +1,55 @@
+# shellcheck shell=bash
+# Sourced by the packaging checks: the installed tree of each package kind,
+# as cmake/installed-tree.txt declares it, and a check that a tree on disk
+# is exactly that.
+#
+#   tree_entries KIND        "path how from" of every file of KIND, by path
+#   tree_paths KIND          the paths alone
+#   check_tree ROOT KIND SOURCE
+#       ROOT holds exactly the files and links of KIND, each file a copy of
+#       its source in SOURCE (a gzip one that source compressed, with no
+#       name or time stamp of its own), each link to its target, the
+#       program executable; every fault is reported with fail().
+#
+# A caller defines fail MESSAGE, which counts the failure.
+
+tree_file=$(realpath "$(dirname "${BASH_SOURCE[0]}")/../../cmake/installed-tree.txt")
+
+tree_entries() { # kind
+  awk -v kind="$1" '/^#/ || NF < 4 { next }
+    { for (i = 4; i <= NF; i++) { sub(/:.*/, "", $i); if ($i == kind) { print $1, $2, $3; next } } }' \
+    "$tree_file" | LC_ALL=C sort
+}
+
+tree_paths() { # kind
+  tree_entries "$1" | cut -d ' ' -f 1
+}
+
+check_tree() { # root kind source
+  local root=$1 kind=$2 source=$3 path how from header
+  diff -u --label "$kind in $(basename "$tree_file")" --label "$root" <(tree_paths "$kind") \
+    <(cd "$root" && find . \( -type f -o -type l \) | sed 's|^\./||' | LC_ALL=C sort) ||
+    fail "the files in $root differ from the $kind tree"
+  while read -r path how from; do
+    [[ -e $root/$path || -L $root/$path ]] || continue
+    case $how in
+    program)
+      [[ -f $root/$path && ! -L $root/$path && -x $root/$path ]] || fail "$path is not an executable file"
+      ;;
+    file)
+      if [[ -L $root/$path ]] || ! cmp -s "$source/$from" "$root/$path"; then
+        fail "$path is not a copy of $from"
+      fi
+      ;;
+    gzip)
+      cmp -s <(gzip -dc "$root/$path" 2>/dev/null) "$source/$from" || fail "$path is not $from compressed"
+      header=$(od -An -tx1 -N8 "$root/$path" | tr -d ' \n')
+      [[ $header == 1f8b0800000000* ]] || fail "$path carries a name or time stamp (gzip header $header)"
+      ;;
+    link)
+      [[ -L $root/$path && $(readlink "$root/$path") == "$from" ]] || fail "$path is not a link to $from"
+      ;;
+    *) fail "$(basename "$tree_file"): $path: no way to install \"$how\"" ;;
+    esac
+  done < <(tree_entries "$kind")
+}
