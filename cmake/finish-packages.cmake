@@ -2,14 +2,16 @@
 # copies the package from its working directory to the package directory
 # (CPACK_POST_BUILD_SCRIPTS, set in cmake/install.cmake):
 #
-#   - Each package is packed again from what it holds, so that it is the same
+#   - The .deb and the archive are packed again from what they hold, so that it is the same
 #     whoever builds it, wherever, under whatever umask: modes rw-r--r-- and
 #     rwxr-xr-x (cpack gives the .deb's own members the umask's), owner
 #     root:root (cpack gives the archive's members the builder's), members in
 #     name order (cpack writes the archive's in the order the file system
 #     lists them), every time SOURCE_DATE_EPOCH (which
 #     cmake/cpack-generators.cmake.in sets) and no time in a gzip header.
-#     dpkg-deb packs the .deb, GNU tar and gzip the archive.
+#     dpkg-deb packs the .deb, GNU tar and gzip the archive. rpmbuild
+#     makes the RPM so already (the macros in cmake/install.cmake), and it
+#     is left as it is.
 #   - SHA256SUMS in the package directory gets the package's SHA-256 in the
 #     format "sha256sum -c SHA256SUMS" checks. The lines of the other
 #     packages there are kept, so that "cpack -G DEB" and then "cpack -G TGZ"

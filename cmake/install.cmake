@@ -1,9 +1,10 @@
-# Installed layout, the Debian package and the portable archive.
+# Installed layout, the Debian package, the RPM and the portable archive.
 #
 #   cmake --install build/release --prefix /usr/local     (DESTDIR is honoured)
 #   cd build/release && cpack        -> stalewood_<version>-<revision>_<arch>.deb
+#                                       stalewood-<version>-<release>.<machine>.rpm
 #                                       stalewood-<version>-linux-<machine>.tar.gz
-#   (cpack -G DEB or cpack -G TGZ makes only one of them)
+#   (cpack -G DEB, -G RPM or -G TGZ makes only one of them)
 #
 # What goes where is the table in cmake/installed-tree.txt, read here into
 # one install component per package kind:
@@ -14,20 +15,25 @@
 #             (portable/stalewood);
 #   deb       the tree of the .deb, under /usr, as Debian policy asks
 #             (compressed man page and changelog, a machine-readable
-#             copyright file holding the licence, lintian's overrides).
+#             copyright file holding the licence, lintian's overrides);
+#   rpm       the tree of the RPM, under /usr, where Fedora's and openSUSE's
+#             shells look, README and licence marked as such.
 #
 # Only "tool" is installed by a plain cmake --install; the others are
 # EXCLUDE_FROM_ALL, and cpack picks the one of each generator
 # (cmake/cpack-generators.cmake.in, which also fixes the packages' time
 # stamps); cmake/finish-packages.cmake then packs the .deb and the archive
-# again, the same whoever builds them, and writes SHA256SUMS beside them.
+# again, the same whoever builds them (rpmbuild makes the RPM so itself),
+# and writes SHA256SUMS beside all of them.
 
 set(stalewood_tree_file ${CMAKE_CURRENT_LIST_DIR}/installed-tree.txt)
 set_property(DIRECTORY ${PROJECT_SOURCE_DIR} APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${stalewood_tree_file})
 
-# The package kinds this machine can make: the .deb needs gzip for its
-# compressed files, the archive a static C library.
+# The package kinds this machine can make: the .deb and the RPM need gzip
+# for their compressed files, the RPM rpmbuild, the archive a static C
+# library.
 find_program(STALEWOOD_GZIP gzip)
+find_program(STALEWOOD_RPMBUILD rpmbuild)
 set(stalewood_kinds tool)
 if(STALEWOOD_PORTABLE_BUILT)
   list(APPEND stalewood_kinds portable)
@@ -35,10 +41,17 @@ endif()
 if(STALEWOOD_GZIP)
   list(APPEND stalewood_kinds deb)
 else()
-  message(STATUS "No gzip: the Debian package is not made")
+  message(STATUS "No gzip: the Debian package and the RPM are not made")
+endif()
+if(STALEWOOD_GZIP AND STALEWOOD_RPMBUILD)
+  list(APPEND stalewood_kinds rpm)
+elseif(STALEWOOD_GZIP)
+  message(STATUS "No rpmbuild: the RPM is not made")
 endif()
 
 set(stalewood_gzipped)
+# The RPM's %doc and %license lines (CPACK_RPM_USER_FILELIST).
+set(stalewood_rpm_marked)
 
 file(STRINGS ${stalewood_tree_file} stalewood_tree REGEX "^[^#]")
 foreach(line IN LISTS stalewood_tree)
@@ -75,6 +88,11 @@ foreach(line IN LISTS stalewood_tree)
   endif()
 
   foreach(kind IN LISTS fields)
+    set(mark)
+    if(kind MATCHES "^(.*):(.*)$")
+      set(kind ${CMAKE_MATCH_1})
+      set(mark ${CMAKE_MATCH_2})
+    endif()
     if(NOT kind IN_LIST stalewood_kinds)
       continue()
     endif()
@@ -98,6 +116,9 @@ foreach(line IN LISTS stalewood_tree)
       endif()
     else()
       install(FILES ${file} DESTINATION ${dir} RENAME ${name} COMPONENT ${kind} ${exclude})
+    endif()
+    if(kind STREQUAL "rpm" AND mark)
+      list(APPEND stalewood_rpm_marked "%${mark} /usr/${path}")
     endif()
   endforeach()
 endforeach()
@@ -125,6 +146,9 @@ set(CPACK_GENERATOR "")
 if(STALEWOOD_GZIP)
   list(APPEND CPACK_GENERATOR DEB)
 endif()
+if(rpm IN_LIST stalewood_kinds)
+  list(APPEND CPACK_GENERATOR RPM)
+endif()
 if(STALEWOOD_PORTABLE_BUILT)
   list(APPEND CPACK_GENERATOR TGZ)
 endif()
@@ -132,7 +156,9 @@ endif()
 configure_file(${CMAKE_CURRENT_LIST_DIR}/cpack-generators.cmake.in
                ${PROJECT_BINARY_DIR}/cpack-generators.cmake @ONLY)
 set(CPACK_PROJECT_CONFIG_FILE ${PROJECT_BINARY_DIR}/cpack-generators.cmake)
-# Packs the archive again in a reproducible way and writes SHA256SUMS.
+# Gives every installed file the packages' one time stamp, and packs the
+# .deb and the archive again in a reproducible way and writes SHA256SUMS.
+set(CPACK_PRE_BUILD_SCRIPTS ${CMAKE_CURRENT_LIST_DIR}/stamp-packages.cmake)
 set(CPACK_POST_BUILD_SCRIPTS ${CMAKE_CURRENT_LIST_DIR}/finish-packages.cmake)
 # Keep build trees and editor litter out of a source package, should one be made.
 set(CPACK_SOURCE_IGNORE_FILES "/\\\\.git/" "/build/" "/bench/cache/" "/fuzz/corpus-run/")
@@ -150,5 +176,41 @@ set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 set(CPACK_DEBIAN_PACKAGE_DEPENDS "git")
 set(CPACK_DEBIAN_PACKAGE_SECTION "vcs")
 set(CPACK_DEBIAN_PACKAGE_PRIORITY "optional")
+
+# The RPM: stalewood-0.1.0-1.x86_64.rpm, its machine the build's (the
+# target's when cross-building), as rpmbuild names it.
+set(CPACK_RPM_FILE_NAME RPM-DEFAULT)
+set(CPACK_RPM_PACKAGE_ARCHITECTURE ${CMAKE_SYSTEM_PROCESSOR})
+set(CPACK_RPM_PACKAGE_RELEASE ${STALEWOOD_RPM_RELEASE})
+set(CPACK_RPM_PACKAGE_LICENSE "MIT")
+# rpmlint asks for a summary that starts with a capital letter.
+set(CPACK_RPM_PACKAGE_SUMMARY "Branch age report for Git repositories")
+set(CPACK_RPM_PACKAGE_DESCRIPTION "${CPACK_PACKAGE_DESCRIPTION}")
+set(CPACK_RPM_PACKAGE_GROUP "Development/Tools/Version Control")
+set(CPACK_RPM_PACKAGE_URL ${CPACK_PACKAGE_HOMEPAGE_URL})
+# rpmbuild adds the C library the tool is linked against.
+set(CPACK_RPM_PACKAGE_REQUIRES "git")
+set(CPACK_RPM_CHANGELOG_FILE ${CMAKE_CURRENT_LIST_DIR}/rpm/changelog)
+set(CPACK_RPM_USER_FILELIST ${stalewood_rpm_marked})
+# The package owns the directories of its own and those of the shells it
+# does not require; the man and binary directories belong to the system.
+set(CPACK_RPM_EXCLUDE_FROM_AUTO_FILELIST_ADDITION /usr/share/man /usr/share/man/man1 /usr/share/licenses)
+set(CPACK_RPM_DEFAULT_DIR_PERMISSIONS
+    OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ GROUP_EXECUTE WORLD_READ WORLD_EXECUTE)
+set(CPACK_RPM_COMPRESSION_TYPE xz)
+# Installed under /usr only, with no Prefix tag to move it elsewhere.
+set(CPACK_PACKAGE_RELOCATABLE OFF)
+# The files go in as installed: the tool is stripped and the page compressed
+# already, with tools for the target's machine (rpmbuild's own steps would
+# run the build machine's), and no build-id links are added. The rest makes
+# the RPM the same wherever and whenever it is built: every time stamp
+# SOURCE_DATE_EPOCH (cmake/cpack-generators.cmake.in), the build host a
+# fixed name.
+set(CPACK_RPM_SPEC_INSTALL_POST "/bin/true")
+set(CPACK_RPM_SPEC_MORE_DEFINE "%define packager ${CPACK_PACKAGE_CONTACT}
+%define _build_id_links none
+%define _buildhost reproducible
+%define use_source_date_epoch_as_buildtime 1
+%define clamp_mtime_to_source_date_epoch 1")
 
 include(CPack)

@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # The man page is clean roff, renders with man(1), has the sections a reader
 # looks for, and stays in step with the tool: every option of the usage text
-# is described under OPTIONS and the version in its title line is the tool's.
+# is described under OPTIONS, FILES lists each package's files as
+# cmake/installed-tree.txt declares them (tree.sh), and the version in its
+# title line is the tool's.
 #
 # usage: man_page.sh <man page> <stalewood binary>
 set -u
@@ -10,6 +12,8 @@ page=$1
 binary=$2
 failures=0
 fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
+# shellcheck source=tree.sh
+. "$(dirname "${BASH_SOURCE[0]}")/tree.sh"
 
 warnings=$(groff -man -ww -z "$page" 2>&1)
 [[ -z $warnings ]] || fail "groff warns about $page:"$'\n'"$warnings"
@@ -30,6 +34,23 @@ options=$(sed -n '/^OPTIONS$/,/^[A-Z]/p' <<<"$plain")
 names=$(bash "$(dirname "${BASH_SOURCE[0]}")/option_names.sh" "$binary") || fail "no option names"
 for name in $names; do
   grep -Eq -- "(^|[ ,])-$name([ ,=]|$)" <<<"$options" || fail "OPTIONS does not describe -$name"
+done
+
+# FILES lists, each in an example block of its own, the .deb's files, the
+# RPM's and those of cmake --install, in that order.
+listed() { # block number
+  sed -n '/^\.SH FILES/,/^\.SH [^F]/p' "$page" |
+    awk -v want="$1" '/^\.EX/ { block++; inside = 1; next } /^\.EE/ { inside = 0 } inside && block == want' |
+    sed 's/\\-/-/g' | LC_ALL=C sort
+}
+block=0
+for kind in deb rpm tool; do
+  block=$((block + 1))
+  prefix=/usr/
+  [[ $kind == tool ]] && prefix=
+  diff -u --label "$kind in $(basename "$tree_file")" --label "FILES, list $block" \
+    <(tree_paths "$kind" | sed "s|^|$prefix|") <(listed "$block") ||
+    fail "FILES does not list the $kind files as $(basename "$tree_file") declares them"
 done
 
 # Every message the tool prints has its entry under DIAGNOSTICS. The parts

@@ -9,11 +9,12 @@
 #   - another user, when this runs as root (an unprivileged one);
 #   - SOURCE_DATE_EPOCH set to the last commit's date (the copy has no Git
 #     history), where the first build read that date from Git.
-# Both must give the same .deb, .tar.gz and SHA256SUMS, byte for byte;
-# diffoscope explains a difference. Before that: the first SHA256SUMS lists
-# the two packages and "sha256sum -c" accepts it, and every time stamp in
-# both packages (the .deb's ar members, its control and data members, the
-# archive's members) is the date of the last commit.
+# Both must give the same .deb, .tar.gz, RPM (where rpmbuild is installed)
+# and SHA256SUMS, byte for byte; diffoscope explains a difference. Before
+# that: the first SHA256SUMS lists every package and "sha256sum -c" accepts
+# it, and every time stamp in the packages (the .deb's ar members, its
+# control and data members, the archive's members, the RPM's files and
+# build time) is the date of the last commit.
 #
 # Exits 77 (skipped) when the source is not a Git checkout or no disorderfs
 # file system can be mounted here.
@@ -28,15 +29,22 @@ first=$(realpath "$4")
 failures=0
 fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
 
-# What packaging.release left: the two packages and SHA256SUMS.
+# What packaging.release left: the packages and SHA256SUMS.
 deb=$(find "$first" -maxdepth 1 -name '*.deb' -printf '%f\n')
 archive=$(find "$first" -maxdepth 1 -name '*.tar.gz' -printf '%f\n')
-if [[ $(wc -w <<<"$deb $archive") != 2 || ! -f $first/SHA256SUMS ]]; then
-  echo "FAIL: $first does not hold one .deb, one .tar.gz and SHA256SUMS:" "$first"/*
+rpm_file=$(find "$first" -maxdepth 1 -name '*.rpm' -printf '%f\n')
+expected=2 made="one .deb, one .tar.gz"
+if command -v rpmbuild >/dev/null; then
+  expected=3 made+=", one .rpm"
+fi
+# shellcheck disable=SC2086 # the names that were found, a word each
+packages=$(printf '%s\n' $deb $archive $rpm_file | LC_ALL=C sort)
+if [[ $(wc -w <<<"$packages") != "$expected" || ! -f $first/SHA256SUMS ]]; then
+  echo "FAIL: $first does not hold $made and SHA256SUMS:" "$first"/*
   exit 1
 fi
-[[ $(sed 's/^[0-9a-f]\{64\}  //' "$first/SHA256SUMS") == "$(printf '%s\n' "$archive" "$deb")" ]] ||
-  fail "SHA256SUMS does not list $archive and $deb, in that order:"$'\n'"$(<"$first/SHA256SUMS")"
+[[ $(sed 's/^[0-9a-f]\{64\}  //' "$first/SHA256SUMS") == "$packages" ]] ||
+  fail "SHA256SUMS does not list every package, in name order:"$'\n'"$(<"$first/SHA256SUMS")"
 (cd "$first" && sha256sum --check --strict SHA256SUMS) || fail "sha256sum --check SHA256SUMS"
 
 epoch=$(git -C "$source" log -1 --format=%ct 2>&1)
@@ -47,18 +55,20 @@ if [[ ! $epoch =~ ^[0-9]+$ ]]; then
 fi
 
 # Every time stamp in a package, in UTC: the ar headers of the .deb as ar
-# lists them, then the members of each tar archive, one line each.
+# lists them, then the members of each tar archive, one line each, then the
+# RPM's build time and each of its files' times, in seconds.
 stamps() { # package directory
   local deb=$1/$deb archive=$1/$archive
   TZ=UTC0 ar tv "$deb" | awk '{ print "ar: " $4, $5, $6, $7 }'
   dpkg-deb --ctrl-tarfile "$deb" | TZ=UTC0 tar --full-time -tvf - | awk '{ print "control: " $4, $5 }'
   dpkg-deb --fsys-tarfile "$deb" | TZ=UTC0 tar --full-time -tvf - | awk '{ print "data: " $4, $5 }'
   TZ=UTC0 tar --full-time -tvzf "$archive" | awk '{ print "archive: " $4, $5 }'
+  [[ -z $rpm_file ]] || rpm -qp --qf 'rpm: %{BUILDTIME}\n[rpm: %{FILEMTIMES}\n]' "$1/$rpm_file"
 }
 expected_ar=$(TZ=UTC0 date -d "@$epoch" '+%b %e %H:%M %Y' | tr -s ' ')
 expected_tar=$(TZ=UTC0 date -d "@$epoch" '+%F %T')
 wrong=$(stamps "$first" | grep -vxF -e "ar: $expected_ar" -e "control: $expected_tar" \
-  -e "data: $expected_tar" -e "archive: $expected_tar")
+  -e "data: $expected_tar" -e "archive: $expected_tar" -e "rpm: $epoch")
 [[ -z $wrong ]] || fail "time stamps other than the last commit's ($expected_tar UTC):"$'\n'"$(sort -u <<<"$wrong")"
 
 scratch=$(mktemp -d)
@@ -119,7 +129,7 @@ log=$scratch/log
   exit 1
 }
 
-for file in "$deb" "$archive" SHA256SUMS; do
+for file in $packages SHA256SUMS; do
   if ! cmp "$first/$file" "$top/packages/$file"; then
     fail "$file differs between the two builds"
     if command -v diffoscope >/dev/null; then
@@ -128,5 +138,6 @@ for file in "$deb" "$archive" SHA256SUMS; do
   fi
 done
 
-((failures == 0)) && echo "two builds made the same $deb, $archive and SHA256SUMS"
+# shellcheck disable=SC2086 # a name a word
+((failures == 0)) && echo "two builds made the same" $packages "and SHA256SUMS"
 ((failures == 0))

@@ -5,6 +5,7 @@
 #
 #   tree_entries KIND        "path how from" of every file of KIND, by path
 #   tree_paths KIND          the paths alone
+#   tree_marked KIND MARK    the paths the table marks KIND:MARK (rpm:doc)
 #   check_tree ROOT KIND SOURCE
 #       ROOT holds exactly the files and links of KIND, each file a copy of
 #       its source in SOURCE (a gzip one that source compressed, with no
@@ -23,6 +24,11 @@ tree_entries() { # kind
 
 tree_paths() { # kind
   tree_entries "$1" | cut -d ' ' -f 1
+}
+
+tree_marked() { # kind mark
+  awk -v kind="$1:$2" '/^#/ || NF < 4 { next } { for (i = 4; i <= NF; i++) if ($i == kind) print $1 }' \
+    "$tree_file" | LC_ALL=C sort
 }
 
 check_tree() { # root kind source

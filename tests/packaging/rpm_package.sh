@@ -1,0 +1,84 @@
+#!/usr/bin/env bash
+# The RPM that cpack made (packaging.release) has the expected header
+# (name, version, release, machine, licence, Requires: git and the C
+# library), holds exactly the RPM tree (tree.sh) under /usr, owned by root
+# with the usual modes, README and licence marked as documentation and
+# licence as the tree marks them, and owns no directory of the system's.
+# Installed with rpm --root into a scratch tree, it lays out that tree, rpm
+# verifies every file, the installed tool reports on a real repository, and
+# removing the package leaves no file, nor a directory of its own, behind.
+#
+# rpm cannot resolve dependencies here: its database in the scratch tree
+# holds no package, so git and the C library, present on this machine as
+# Debian packages, are not found. --nodeps skips that; the header's Requires
+# are checked above instead.
+#
+# usage: rpm_package.sh <rpm> <version>-<release> <machine> <source dir>
+set -u
+export LC_ALL=C
+rpm_file=$1
+version=$2
+machine=$3
+source=$4
+failures=0
+fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
+# shellcheck source=tree.sh
+. "$(dirname "$0")/tree.sh"
+
+if [[ ! -f $rpm_file ]]; then
+  echo "FAIL: no $rpm_file; there are:" "$(dirname "$rpm_file")"/*
+  exit 1
+fi
+scratch=$(mktemp -d)
+trap 'rm -rf "$scratch"' EXIT
+
+tag() { rpm -qp --qf "%{$1}" "$rpm_file" 2>/dev/null; }
+[[ $(tag NAME) == stalewood ]] || fail "Name: $(tag NAME)"
+[[ $(tag VERSION)-$(tag RELEASE) == "$version" ]] || fail "Version-Release: $(tag VERSION)-$(tag RELEASE), expected $version"
+[[ $(tag ARCH) == "$machine" ]] || fail "Arch: $(tag ARCH), expected $machine"
+[[ $(tag LICENSE) == MIT ]] || fail "License: $(tag LICENSE)"
+requires=$(rpm -qp --requires "$rpm_file" 2>/dev/null)
+grep -qx git <<<"$requires" || fail "Requires does not name git:"$'\n'"$requires"
+grep -q '^libc\.so\.6' <<<"$requires" || fail "Requires does not name the C library:"$'\n'"$requires"
+
+# One line a file or directory: mode owner path.
+contents=$(rpm -qp --qf '[%{FILEMODES:perms} %{FILEUSERNAME}:%{FILEGROUPNAME} %{FILENAMES}\n]' "$rpm_file")
+awk '$2 != "root:root" { print "FAIL: not owned by root: " $0; bad = 1 }
+     $3 !~ /^\/usr\// { print "FAIL: outside /usr: " $0; bad = 1 }
+     $1 ~ /^d/ && $1 != "drwxr-xr-x" { print "FAIL: directory mode: " $0; bad = 1 }
+     $3 == "/usr/bin/stalewood" && $1 != "-rwxr-xr-x" { print "FAIL: program mode: " $0; bad = 1 }
+     $1 ~ /^-/ && $3 != "/usr/bin/stalewood" && $1 != "-rw-r--r--" { print "FAIL: file mode: " $0; bad = 1 }
+     $1 ~ /^d/ && $3 ~ /^\/usr(\/bin|\/share|\/share\/man|\/share\/man\/man1|\/share\/doc|\/share\/licenses)?$/ {
+       print "FAIL: owns a directory of the system: " $0; bad = 1 }
+     END { exit bad }' <<<"$contents" || failures=$((failures + 1))
+diff -u --label "rpm:doc in the tree" --label "rpm -qd" <(tree_marked rpm doc | sed 's|^|/usr/|') \
+  <(rpm -qpd "$rpm_file" | grep -v '^/usr/share/man/') || fail "the documentation files differ"
+diff -u --label "rpm:license in the tree" --label "rpm -qL" <(tree_marked rpm license | sed 's|^|/usr/|') \
+  <(rpm -qpL "$rpm_file") || fail "the licence files differ"
+
+# Root installs directly, anyone else as root of a user namespace of their own.
+as_root=()
+((EUID == 0)) || as_root=(unshare --map-root-user)
+root=$scratch/root
+if ! "${as_root[@]}" rpm --root "$root" --install --nodeps "$rpm_file" >"$scratch/log" 2>&1; then
+  cat "$scratch/log"
+  echo "FAIL: rpm --root $root --install --nodeps $(basename "$rpm_file")"
+  exit 1
+fi
+check_tree "$root/usr" rpm "$source"
+verified=$("${as_root[@]}" rpm --root "$root" --verify --nodeps stalewood 2>&1) ||
+  fail "rpm --verify after installing:"$'\n'"$verified"
+
+tool=$root/usr/bin/stalewood
+screen=$("$tool" -V 2>&1) && [[ $screen == *"stalewood v${version%-*} "* ]] ||
+  fail "installed usr/bin/stalewood -V: $screen"
+bash "$(dirname "$0")/report_check.sh" "$tool" || fail "the installed tool's report"
+
+"${as_root[@]}" rpm --root "$root" --erase --nodeps stalewood >"$scratch/log" 2>&1 ||
+  fail "rpm --erase: $(<"$scratch/log")"
+# What is left is the system's directories, which rpm made for the package.
+left=$(cd "$root" && find usr ! -type d; find usr -depth -type d -path '*stalewood*')
+[[ -z $left ]] || fail "left after rpm --erase:"$'\n'"$left"
+
+((failures == 0)) && echo "$(basename "$rpm_file") installs the tree Fedora and openSUSE expect, and its tool works"
+((failures == 0))
