@@ -13,13 +13,17 @@
 # Debian packages, are not found. --nodeps skips that; the header's Requires
 # are checked above instead.
 #
-# usage: rpm_package.sh <rpm> <version>-<release> <machine> <source dir>
+# A package for another machine is installed all the same (--ignorearch),
+# and its tool run through the EMULATOR command given (qemu-user).
+#
+# usage: rpm_package.sh <rpm> <version>-<release> <machine> <source dir> [EMULATOR...]
 set -u
 export LC_ALL=C
 rpm_file=$1
 version=$2
 machine=$3
 source=$4
+emulator=("${@:5}")
 failures=0
 fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
 # shellcheck source=tree.sh
@@ -60,9 +64,11 @@ diff -u --label "rpm:license in the tree" --label "rpm -qL" <(tree_marked rpm li
 as_root=()
 ((EUID == 0)) || as_root=(unshare --map-root-user)
 root=$scratch/root
-if ! "${as_root[@]}" rpm --root "$root" --install --nodeps "$rpm_file" >"$scratch/log" 2>&1; then
+install=(--install --nodeps)
+[[ $machine == "$(uname -m)" ]] || install+=(--ignorearch)
+if ! "${as_root[@]}" rpm --root "$root" "${install[@]}" "$rpm_file" >"$scratch/log" 2>&1; then
   cat "$scratch/log"
-  echo "FAIL: rpm --root $root --install --nodeps $(basename "$rpm_file")"
+  echo "FAIL: rpm --root $root ${install[*]} $(basename "$rpm_file")"
   exit 1
 fi
 check_tree "$root/usr" rpm "$source"
@@ -70,9 +76,9 @@ verified=$("${as_root[@]}" rpm --root "$root" --verify --nodeps stalewood 2>&1) 
   fail "rpm --verify after installing:"$'\n'"$verified"
 
 tool=$root/usr/bin/stalewood
-screen=$("$tool" -V 2>&1) && [[ $screen == *"stalewood v${version%-*} "* ]] ||
+screen=$("${emulator[@]}" "$tool" -V 2>&1) && [[ $screen == *"stalewood v${version%-*} "* ]] ||
   fail "installed usr/bin/stalewood -V: $screen"
-bash "$(dirname "$0")/report_check.sh" "$tool" || fail "the installed tool's report"
+bash "$(dirname "$0")/report_check.sh" "${emulator[@]}" "$tool" || fail "the installed tool's report"
 
 "${as_root[@]}" rpm --root "$root" --erase --nodeps stalewood >"$scratch/log" 2>&1 ||
   fail "rpm --erase: $(<"$scratch/log")"
