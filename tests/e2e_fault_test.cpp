@@ -143,8 +143,8 @@ TEST_F(Faults, OutputCutShortByAFileSizeLimit) {
   const Outcome whole = runTool({});
   ASSERT_EQ(whole.exitStatus, 0);
   writeFile(root + "/limited.sh", "trap '' XFSZ\nulimit -f 8\ncd '" + work + "' && env -i PATH='" + bin +
-                                      "' FAKE_GIT_DIR='" + control + "' '" + STALEWOOD_BINARY + "' >'" + root +
-                                      "/out' 2>'" + root + "/err'\necho $?\n");
+                                      "' FAKE_GIT_DIR='" + control + "' " + toolCommand() + " >'" + root + "/out' 2>'" +
+                                      root + "/err'\necho $?\n");
   EXPECT_EQ(shell("bash '" + root + "/limited.sh'"), "1\n");
   EXPECT_EQ(readFile(root + "/err"), "Error writing standard output: file too large\n");
   const std::string out = readFile(root + "/out");
@@ -156,7 +156,7 @@ TEST_F(Faults, ReaderClosingThePipeEndsTheToolBySigpipe) {
   answer("list", "out", listing(20000));
   for (const std::string& trap : std::vector<std::string>{"", "trap '' PIPE"}) {
     writeFile(root + "/pipe.sh", trap + "\ncd '" + work + "' && env -i PATH='" + bin + "' FAKE_GIT_DIR='" + control +
-                                     "' '" + STALEWOOD_BINARY + "' 2>'" + root +
+                                     "' " + toolCommand() + " 2>'" + root +
                                      "/err' | head -n 1\necho \"${PIPESTATUS[0]}\"\n");
     EXPECT_EQ(shell("bash '" + root + "/pipe.sh'"),
               "Branch          Last Commit   Author                        Days Stale\n141\n")

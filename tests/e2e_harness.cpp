@@ -3,6 +3,8 @@
 // git's sandbox.
 #include "e2e_harness.h"
 
+#include "e2e_emulator.h"
+
 #include <cerrno>
 #include <csignal>
 #include <cstdlib>
@@ -58,13 +60,34 @@ std::vector<std::string> splitNul(const std::string& text) {
   return parts;
 }
 
+// The command that starts the tool built for another machine: the
+// emulator's, empty when the tool runs here as it is.
+const std::vector<std::string>& emulator() {
+  static const std::vector<std::string> words = STALEWOOD_EMULATOR;
+  return words;
+}
+
 }  // namespace
+
+bool emulated() { return !emulator().empty(); }
+
+std::string toolCommand() {
+  std::string command;
+  for (const std::string& word : emulator()) command += "'" + word + "' ";
+  return command + "'" STALEWOOD_BINARY "'";
+}
 
 Outcome run(const Launch& launch) {
   int outPipe[2], errPipe[2];
   if (pipe2(outPipe, O_CLOEXEC) != 0 || pipe2(errPipe, O_CLOEXEC) != 0) abort();
 
-  std::vector<std::string> argStrings = {launch.argv0};
+  // Under qemu-user the tool's argument zero is given with -0.
+  std::vector<std::string> argStrings = emulator();
+  if (emulated()) {
+    argStrings.insert(argStrings.end(), {"-0", launch.argv0, STALEWOOD_BINARY});
+  } else {
+    argStrings.push_back(launch.argv0);
+  }
   argStrings.insert(argStrings.end(), launch.args.begin(), launch.args.end());
   std::vector<char*> argv;
   for (std::string& arg : argStrings) argv.push_back(arg.data());
@@ -104,7 +127,8 @@ Outcome run(const Launch& launch) {
   ignore.sa_handler = launch.ignoreSigpipe ? SIG_IGN : SIG_DFL;
   sigaction(SIGPIPE, &ignore, &saved);
   pid_t pid = 0;
-  const int rc = posix_spawn(&pid, STALEWOOD_BINARY, &actions, &attr, argv.data(), envp.data());
+  const char* program = emulated() ? emulator().front().c_str() : STALEWOOD_BINARY;
+  const int rc = posix_spawn(&pid, program, &actions, &attr, argv.data(), envp.data());
   sigaction(SIGPIPE, &saved, nullptr);
   posix_spawn_file_actions_destroy(&actions);
   posix_spawnattr_destroy(&attr);

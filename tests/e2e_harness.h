@@ -39,6 +39,12 @@ struct Launch {
 
 Outcome run(const Launch& launch);
 
+// Whether the tool runs under an emulator (a cross build), and the tool as
+// a shell command: its path, after the emulator's command if there is one,
+// each word quoted.
+bool emulated();
+std::string toolCommand();
+
 std::string readFile(const std::string& path);
 void writeFile(const std::string& path, const std::string& content, int mode = 0644);
 

@@ -52,10 +52,10 @@ class FindGitTest : public testing::Test {
   }
   void TearDown() override {
     ASSERT_EQ(chdir(saved_), 0);
-    std::system(("rm -rf '" + root_ + "'").c_str());
+    ASSERT_EQ(std::system(("rm -rf '" + root_ + "'").c_str()), 0);
   }
   void makeFile(const std::string& path, mode_t mode) {
-    std::system(("mkdir -p \"$(dirname '" + path + "')\"").c_str());
+    ASSERT_EQ(std::system(("mkdir -p \"$(dirname '" + path + "')\"").c_str()), 0);
     const int fd = open(path.c_str(), O_CREAT | O_WRONLY | O_CLOEXEC, mode);
     ASSERT_GE(fd, 0);
     close(fd);
@@ -70,7 +70,7 @@ TEST_F(FindGitTest, TakesTheFirstExecutableCandidate) {
   makeFile(root_ + "/plain/git", 0644);
   makeFile(root_ + "/exec/git", 0755);
   makeFile(root_ + "/later/git", 0755);
-  std::system(("mkdir -p '" + root_ + "/dir/git'").c_str());
+  ASSERT_EQ(std::system(("mkdir -p '" + root_ + "/dir/git'").c_str()), 0);
   // The empty element finds no git in the current directory and the search goes on.
   const std::string path =
       root_ + "/missing::" + root_ + "/dir:" + root_ + "/plain:" + root_ + "/exec/:" + root_ + "/later";
