@@ -207,6 +207,10 @@ Handler sigusr1Handler(pid_t pid) {
 // their output and writes to a slow reader: every interrupted call must be
 // carried on as if nothing had happened.
 TEST_F(Faults, SignalsDuringTheRunChangeNothing) {
+  if (emulated()) {
+    GTEST_SKIP() << "qemu-user refuses prctl(PR_SET_CHILD_SUBREAPER), and catches every signal itself, so "
+                    "/proc shows its handlers, not the tool's";
+  }
   ASSERT_EQ(prctl(PR_SET_CHILD_SUBREAPER, 1), 0);
   answer("list", "out", listing(3000));
   const Outcome calm = runTool({});
