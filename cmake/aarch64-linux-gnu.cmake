@@ -31,7 +31,3 @@ find_program(STALEWOOD_QEMU qemu-aarch64-static)
 if(STALEWOOD_QEMU)
   set(CMAKE_CROSSCOMPILING_EMULATOR ${STALEWOOD_QEMU} -L /usr/${stalewood_target})
 endif()
-
-# The Debian architecture of the .deb (dpkg --print-architecture answers for
-# this machine, not the target).
-set(CPACK_DEBIAN_PACKAGE_ARCHITECTURE arm64)
