@@ -6,12 +6,16 @@
 # on a real repository with nothing but PATH (for git) in its environment,
 # also as "git stalewood" through the archive's bin/git-stalewood.
 #
-# usage: archive.sh <archive> <version> <source dir>
+# An archive for another machine (the aarch64 one, cross-built) names the
+# emulator that runs its tool here.
+#
+# usage: archive.sh <archive> <version> <source dir> [<emulator>...]
 set -u
 export LC_ALL=C
 archive=$1
 version=$2
 source=$3
+run=("${@:4}")
 failures=0
 fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
 # shellcheck source=tree.sh
@@ -33,8 +37,11 @@ tar -tvzf "$archive" | awk '$1 ~ /^-/ && $6 !~ /\/bin\/stalewood$/ && $1 != "-rw
   $6 ~ /\/bin\/stalewood$/ && $1 != "-rwxr-xr-x" { print "FAIL: program mode: " $0; bad = 1 }
   END { exit bad }' || failures=$((failures + 1))
 
-# Static: no program interpreter, no dynamic section naming a library.
+# Static: no program interpreter, no dynamic section naming a library;
+# and position-independent (-static-pie), so that it loads at a random
+# address like the .deb's.
 tool=$scratch/$top/bin/stalewood
+readelf -h "$tool" | grep -q 'DYN (' || fail "the tool is not a static PIE: $(readelf -h "$tool" | grep 'Type:')"
 if readelf -lW "$tool" | grep -q 'Requesting program interpreter'; then
   fail "the tool has a program interpreter: $(readelf -lW "$tool" | grep 'Requesting program interpreter')"
 fi
@@ -43,12 +50,16 @@ needed=$(readelf -d "$tool" | grep '(NEEDED)')
 readelf -SW "$tool" | grep -q ' \.symtab ' && fail "the tool is not stripped"
 readelf -SW "$tool" | grep -q ' \.comment ' && fail "the tool has a .comment section"
 
-screen=$(env -i "$tool" -V 2>&1) && [[ $screen == *"stalewood v$version "* ]] ||
+screen=$(env -i "${run[@]}" "$tool" -V 2>&1) && [[ $screen == *"stalewood v$version "* ]] ||
   fail "the archive's bin/stalewood -V: $screen"
-env -i PATH="$(dirname "$(command -v git)")" bash "$(dirname "$0")/report_check.sh" "$tool" ||
+env -i PATH="$(dirname "$(command -v git)")" bash "$(dirname "$0")/report_check.sh" "${run[@]}" "$tool" ||
   fail "the archive's tool's report"
-env -i PATH="$(dirname "$tool"):$(dirname "$(command -v git)")" bash "$(dirname "$0")/report_check.sh" git stalewood ||
-  fail "git stalewood, with the archive's bin/ on PATH"
+# git starts git-stalewood itself, which an emulated tool cannot be without
+# the kernel's binfmt registration.
+if ((${#run[@]} == 0)); then
+  env -i PATH="$(dirname "$tool"):$(dirname "$(command -v git)")" bash "$(dirname "$0")/report_check.sh" git stalewood ||
+    fail "git stalewood, with the archive's bin/ on PATH"
+fi
 
 ((failures == 0)) && echo "$(basename "$archive") holds a static tool that works"
 ((failures == 0))

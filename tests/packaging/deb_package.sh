@@ -6,12 +6,17 @@
 # the licence only in it); the tool inside is linked dynamically against the
 # C library alone, hardened and stripped, and reports on a real repository.
 #
-# usage: deb_package.sh <deb> <debian version> <source dir>
+# A package of another architecture (the arm64 one, cross-built) names it
+# and the emulator that runs its tool here.
+#
+# usage: deb_package.sh <deb> <debian version> <source dir> [<architecture> <emulator>...]
 set -u
 export LC_ALL=C
 deb=$1
 version=$2
 source=$3
+arch=${4:-$(dpkg --print-architecture)}
+run=("${@:5}")
 failures=0
 fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
 # shellcheck source=tree.sh
@@ -25,7 +30,6 @@ scratch=$(mktemp -d)
 trap 'rm -rf "$scratch"' EXIT
 
 field() { dpkg-deb --field "$deb" "$1"; }
-arch=$(dpkg --print-architecture)
 [[ $(field Package) == stalewood ]] || fail "Package: $(field Package)"
 [[ $(field Version) == "$version" ]] || fail "Version: $(field Version), expected $version"
 [[ $(field Architecture) == "$arch" ]] || fail "Architecture: $(field Architecture)"
@@ -67,7 +71,7 @@ license_text=$(sed -n '/^Permission/,$p' "$source/LICENSE" | sed 's/^$/./; s/^/ 
 # (__open_2 is the fortified open), stripped, with no .comment section.
 tool=$root/usr/bin/stalewood
 needed=$(readelf -d "$tool" | sed -n 's/.*(NEEDED).*\[\(.*\)\]/\1/p' | sort | paste -sd ' ')
-[[ $needed == "libc.so.6" || $needed == "ld-linux-x86-64.so.2 libc.so.6" ]] || fail "the tool needs: $needed"
+[[ $needed =~ ^(ld-linux-[a-z0-9_-]+\.so\.[0-9]+\ )?libc\.so\.6$ ]] || fail "the tool needs: $needed"
 readelf -lW "$tool" | grep -q 'Requesting program interpreter' || fail "the tool has no program interpreter"
 readelf -h "$tool" | grep -q 'DYN (' || fail "the tool is not position-independent"
 readelf -d "$tool" | grep -q 'BIND_NOW' || fail "the tool is not linked with -z now"
@@ -75,10 +79,15 @@ readelf -lW "$tool" | grep -q 'GNU_RELRO' || fail "the tool is not linked with -
 readelf --dyn-syms -W "$tool" | grep -Eq ' (__open_2|__[a-z_]+_chk)(@|$)' || fail "the tool calls no fortified function"
 readelf -SW "$tool" | grep -q ' \.symtab ' && fail "the tool is not stripped"
 readelf -SW "$tool" | grep -q ' \.comment ' && fail "the tool has a .comment section"
+# On arm64, return addresses signed (-mbranch-protection): the C and C++
+# libraries linked in have no paciasp, so each one is the tool's own.
+if [[ $arch == arm64 ]] && ! aarch64-linux-gnu-objdump -d "$tool" | grep -q 'paciasp'; then
+  fail "the tool does not sign its return addresses (no paciasp)"
+fi
 
-screen=$("$tool" -V 2>&1) && [[ $screen == *"stalewood v${version%-*} "* ]] ||
+screen=$("${run[@]}" "$tool" -V 2>&1) && [[ $screen == *"stalewood v${version%-*} "* ]] ||
   fail "packaged usr/bin/stalewood -V: $screen"
-bash "$(dirname "$0")/report_check.sh" "$tool" || fail "the packaged tool's report"
+bash "$(dirname "$0")/report_check.sh" "${run[@]}" "$tool" || fail "the packaged tool's report"
 
 ((failures == 0)) && echo "$(basename "$deb") holds the tree Debian expects"
 ((failures == 0))

@@ -1,16 +1,18 @@
 #!/usr/bin/env bash
-# Makes the packages the way the README does: configures and builds with the
-# release preset in a build directory of its own, then runs cpack there,
-# which makes the .deb and the portable archive.
+# Makes the packages the way the README does: configures and builds with a
+# release preset (release, or release-arm64 for the arm64 packages) in a
+# build directory of its own, then runs cpack there, which makes the .deb
+# and the portable archive.
 # The other deb and archive checks use what it leaves in the package directory.
 #
-# usage: release_build.sh <cmake> <cpack> <source dir> <build dir> <package dir>
+# usage: release_build.sh <cmake> <cpack> <source dir> <build dir> <package dir> [<preset>]
 set -u
 cmake=$1
 cpack=$2
 source=$3
 build=$4
 packages=$5
+preset=${6:-release}
 
 log=$(mktemp)
 trap 'rm -f "$log"' EXIT
@@ -21,7 +23,7 @@ step() {
     exit 1
   fi
 }
-step "$cmake" -S "$source" -B "$build" --preset release
+step "$cmake" -S "$source" -B "$build" --preset "$preset"
 step "$cmake" --build "$build"
 rm -rf "$packages"
 step bash -c 'cd "$1" && "$2" -B "$3"' cpack "$build" "$cpack" "$packages"

@@ -19,13 +19,17 @@
 # Exits 77 (skipped) when the source is not a Git checkout or no disorderfs
 # file system can be mounted here.
 #
-# usage: reproducible.sh <cmake> <cpack> <source dir> <package dir>
+# The arm64 packages are checked the same way, from the release-arm64
+# preset's packages (packaging.release.arm64).
+#
+# usage: reproducible.sh <cmake> <cpack> <source dir> <package dir> [<preset>]
 set -u
 export LC_ALL=C
 cmake=$1
 cpack=$2
 source=$(realpath "$3")
 first=$(realpath "$4")
+preset=${5:-release}
 failures=0
 fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
 
@@ -120,9 +124,9 @@ log=$scratch/log
   cd "$top/source" &&
     env -u TAR_OPTIONS HOME="$top/home" TZ="$other_zone" LC_ALL="$other_locale" SOURCE_DATE_EPOCH="$epoch" \
       "${as_user[@]}" faketime -f '+397d' bash -c '
-        "$1" -S . -B ../build --preset release &&
+        "$1" -S . -B ../build --preset "$3" &&
           "$1" --build ../build &&
-          cd ../build && "$2" -B ../packages' build "$cmake" "$cpack"
+          cd ../build && "$2" -B ../packages' build "$cmake" "$cpack" "$preset"
 ) >"$log" 2>&1 || {
   cat "$log"
   echo "FAIL: the second build"
