@@ -24,7 +24,7 @@ step() {
 }
 step "$cmake" -S "$source" -B "$build" --preset "$preset"
 step "$cmake" --build "$build"
-"$ctest" --test-dir "$build" --output-on-failure --timeout 600 >"$log" 2>&1
+"$ctest" --test-dir "$build" --output-on-failure --timeout 600 --parallel 2 >"$log" 2>&1
 status=$?
 if ((status != 0)); then
   cat "$log"
