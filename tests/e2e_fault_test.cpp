@@ -18,7 +18,8 @@ namespace {
 
 using Faults = Sandbox;
 
-// A listing of `count` records, each line `width` bytes or so.
+// A listing of `count` records of about 60 bytes a line, whose dates
+// cannot be read.
 std::string listing(std::size_t count) {
   std::string text;
   text.reserve(count * 64);

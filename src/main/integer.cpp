@@ -11,32 +11,27 @@ constexpr const char* kRangeError = "value out of range";
 
 char lower(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
 
-bool isDigitOf(char c, bool hex) { return (c >= '0' && c <= '9') || (hex && lower(c) >= 'a' && lower(c) <= 'f'); }
-
 // Underscores may only separate digits, or follow a base prefix; a leading
 // "0" counts as a digit, so it may be followed by one too. `text` is the
-// value without its sign.
+// value without its sign; parseInteger has refused it already unless every
+// character after the prefix is a digit of its base or an underscore.
 bool underscoresOk(std::string_view text) {
-  char saw = '^';  // '^' start, '0' digit or prefix, '_' underscore, '!' other
+  bool afterDigit = false;  // the character before is a digit or the prefix
   std::size_t i = 0;
-  bool hex = false;
   if (text.size() >= 2 && text[0] == '0' && (lower(text[1]) == 'b' || lower(text[1]) == 'o' || lower(text[1]) == 'x')) {
     i = 2;
-    saw = '0';
-    hex = lower(text[1]) == 'x';
+    afterDigit = true;
   }
   for (; i < text.size(); ++i) {
-    if (isDigitOf(text[i], hex)) {
-      saw = '0';
-    } else if (text[i] == '_') {
-      if (saw != '0') return false;
-      saw = '_';
+    if (text[i] != '_') {
+      afterDigit = true;
+    } else if (afterDigit) {
+      afterDigit = false;
     } else {
-      if (saw == '_') return false;
-      saw = '!';
+      return false;
     }
   }
-  return saw != '_';
+  return afterDigit;
 }
 
 }  // namespace

@@ -19,15 +19,17 @@ std::size_t nextBar(std::string_view text, std::size_t pos, std::size_t end) {
 // Git allows '|' in a branch name, and an author name may hold one too, so
 // a line with more than three '|' is ambiguous. The name takes as many
 // pieces as it needs for the piece after the relative date to read as a
-// committer date; when no cut gives a readable date, the name ends at the
-// first '|' and the author takes the rest.
+// committer date. When no cut gives a readable date and the line ends in
+// three empty fields, as Git writes the line of an annotated tag, which has
+// no committer, the name is everything before them. Otherwise the name ends
+// at the first '|' and the author takes the rest.
 // `bars` holds the positions of the line's '|', at least four of them.
 std::size_t nameEndingBar(std::string_view line, const std::vector<std::size_t>& bars) {
   for (std::size_t k = 0; k + 2 < bars.size(); ++k) {
     const std::string_view date = line.substr(bars[k + 1] + 1, bars[k + 2] - bars[k + 1] - 1);
     if (readCommitDate(date)) return k;
   }
-  return 0;
+  return line.ends_with("|||") ? bars.size() - 3 : 0;
 }
 
 // A symbolic ref such as origin/HEAD, or HEAD itself. A branch whose name

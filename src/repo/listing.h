@@ -23,7 +23,9 @@ inline constexpr std::string_view kListingFormat =
 // skipped, and so are symbolic refs: a name that is "HEAD" or ends in
 // "/HEAD". In a line with more than three "|" the name keeps as many of
 // them as it takes for the third field to read as a committer date, and
-// the author keeps the rest. Never fails.
+// the author keeps the rest; when no cut gives a date and the line ends in
+// three empty fields (an annotated tag has no committer), the name keeps
+// everything before them. Never fails.
 std::vector<BranchInfo> parseBranchListing(std::string_view listing);
 
 }  // namespace stalewood

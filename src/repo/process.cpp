@@ -109,11 +109,13 @@ Result<void> openStreams(bool capture, Streams& streams) {
 // One read from the pipe `fd` into `room`; gives the count of bytes read.
 // At the pipe's end, or when the read fails, the pipe is closed, and the
 // first failure is kept in `firstFailure`, which holds success until then.
-// An interrupted read gives 0 and is made again after the next poll.
+// An interrupted read gives 0 and is made again after the next poll. The
+// pipes are blocking and poll has said this one is ready, so a read never
+// gives EAGAIN.
 std::size_t readSome(Fd& fd, char* room, std::size_t size, Result<void>& firstFailure) {
   const ssize_t got = ::read(fd.get(), room, size);
   if (got > 0) return static_cast<std::size_t>(got);
-  if (got < 0 && (errno == EINTR || errno == EAGAIN)) return 0;
+  if (got < 0 && errno == EINTR) return 0;
   if (got < 0 && firstFailure) firstFailure = Failure{"read: " + errnoReason(errno)};
   fd.reset();
   return 0;

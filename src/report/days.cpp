@@ -1,7 +1,6 @@
 #include "report/days.h"
 
 #include <limits>
-#include <optional>
 
 namespace stalewood {
 
@@ -34,9 +33,10 @@ std::int64_t daysBetween(Instant then, Instant now) {
   return days < 0 ? 0 : days;
 }
 
-std::int64_t parseDaysStale(std::string_view date, Instant now) {
+std::optional<std::int64_t> parseDaysStale(std::string_view date, Instant now) {
   const std::optional<Instant> then = readCommitDate(date);
-  return then ? daysBetween(*then, now) : 0;
+  if (!then) return std::nullopt;
+  return daysBetween(*then, now);
 }
 
 }  // namespace stalewood

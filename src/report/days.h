@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string_view>
 
 #include "text/date.h"
@@ -11,10 +12,10 @@ namespace stalewood {
 // is after `now`.
 std::int64_t daysBetween(Instant then, Instant now);
 
-// Whole days from the committer date `date` to `now`, 0 to 106751, in one
-// call: the date is read by readCommitDate, and anything unreadable, like
-// any date after `now`, gives 0. The report reads the date and calls
-// daysBetween itself, so that it can show an unreadable date as "-".
-std::int64_t parseDaysStale(std::string_view date, Instant now);
+// Whole days from the committer date `date` to `now`, 0 to 106751, as the
+// report shows them: the date is read by readCommitDate and the days
+// counted by daysBetween, so a date after `now` gives 0. Gives nothing when
+// the date cannot be read (the report shows "-").
+std::optional<std::int64_t> parseDaysStale(std::string_view date, Instant now);
 
 }  // namespace stalewood

@@ -135,8 +135,7 @@ Result<void> renderReport(std::span<const BranchInfo> records, std::string_view 
   std::vector<Row> rows;
   rows.reserve(records.size());
   for (const BranchInfo& record : records) {
-    const std::optional<Instant> then = readCommitDate(record.ISODate);
-    const std::int64_t days = then ? daysBetween(*then, now) : kUnknownAge;
+    const std::int64_t days = parseDaysStale(record.ISODate, now).value_or(kUnknownAge);
     // An unknown age is older than no positive threshold.
     if (settings.staleDays > 0 && days <= settings.staleDays) continue;
     Row row = {&record, {}, static_cast<std::int32_t>(days), false, false};

@@ -11,16 +11,7 @@ namespace stalewood {
 
 namespace {
 
-// True when a control character begins at `pos`. A C1 control is the two
-// bytes 0xC2 0x80 to 0xC2 0x9F; 0xC2 never continues another sequence, so
-// a match always begins a character.
-bool controlAt(std::string_view text, std::size_t pos) {
-  const auto byte = static_cast<unsigned char>(text[pos]);
-  if (byte < 0x20 || byte == 0x7F) return true;
-  if (byte != 0xC2 || pos + 1 == text.size()) return false;
-  const auto next = static_cast<unsigned char>(text[pos + 1]);
-  return next >= 0x80 && next <= 0x9F;
-}
+constexpr char kHex[] = "0123456789abcdef";
 
 constexpr std::size_t kWord = sizeof(std::uint64_t);
 constexpr std::uint64_t kOnes = 0x0101010101010101u;
@@ -35,43 +26,69 @@ std::uint64_t wordAt(std::string_view text, std::size_t pos) {
 // Nonzero when a byte of `word` is below `n` (at most 0x80).
 std::uint64_t anyBelow(std::uint64_t word, std::uint64_t n) { return (word - kOnes * n) & ~word & kHighBits; }
 
-// False only when none of the eight bytes of `word` can begin a control
-// character: none is below 0x20, DEL or 0xC2.
-bool mayHoldControl(std::uint64_t word) {
-  return (anyBelow(word, 0x20) | anyBelow(word ^ (kOnes * 0x7F), 1) | anyBelow(word ^ (kOnes * 0xC2), 1)) != 0;
+// True when every byte of `word` is printable ASCII, 0x20 to 0x7E: each
+// takes one column and none is escaped. A byte of 0x7F or more has its high
+// bit set in the word or in the word plus one.
+bool isPrintableWord(std::uint64_t word) {
+  return (anyBelow(word, 0x20) | ((word | (word + kOnes)) & kHighBits)) == 0;
 }
 
-// True when every byte of `text` is printable ASCII, 0x20 to 0x7E, as most
-// branch names and dates are: each takes one column and none is escaped.
+bool isPrintableByte(unsigned char byte) { return byte >= 0x20 && byte < 0x7F; }
+
+// True when every byte of `text` is printable ASCII, as most branch names
+// and dates are.
 bool isPrintableAscii(std::string_view text) {
   const std::size_t size = text.size();
   if (size < kWord) {
-    return std::all_of(text.begin(), text.end(), [](char c) { return c >= 0x20 && c < 0x7F; });
+    return std::all_of(text.begin(), text.end(), [](char c) { return isPrintableByte(static_cast<unsigned char>(c)); });
   }
-  // Word by word, the last one overlapping the one before. A byte of 0x7F
-  // or more has its high bit set in the word or in the word plus one.
+  // Word by word, the last one overlapping the one before.
   for (std::size_t pos = 0; pos < size; pos += kWord) {
-    const std::uint64_t word = wordAt(text, std::min(pos, size - kWord));
-    if ((anyBelow(word, 0x20) | ((word | (word + kOnes)) & kHighBits)) != 0) return false;
+    if (!isPrintableWord(wordAt(text, std::min(pos, size - kWord)))) return false;
   }
   return true;
 }
 
-// Position of the first control character at or after `pos`, or npos.
-// Fields rarely hold one, so a text of eight bytes or more is passed over a
-// word at a time, the last word overlapping the one before, up to the first
-// word that may hold one; from there on, and in a shorter text, byte by byte.
-std::size_t findControl(std::string_view text, std::size_t pos) {
-  const std::size_t size = text.size();
-  if (size >= kWord) {
-    while (pos < size) {
-      const std::size_t at = std::min(pos, size - kWord);
-      if (mayHoldControl(wordAt(text, at))) break;
-      pos = at + kWord;
-    }
+// What the text holds at a position that is not printable ASCII: the
+// character that begins there, `length` bytes, and its escape, which is
+// empty when the character is shown as it is. A byte at which no
+// well-formed sequence begins is one byte long and always escaped.
+struct Piece {
+  std::size_t length;
+  char32_t codePoint;
+  std::string_view escape;
+};
+
+Piece pieceAt(std::string_view text, std::size_t pos, EscapeBuffer& buffer) {
+  char32_t c = 0;
+  const std::size_t length = decodeUtf8(text, pos, c);
+  if (length == 0) {
+    const auto byte = static_cast<unsigned char>(text[pos]);
+    buffer[0] = '\\';
+    buffer[1] = 'x';
+    buffer[2] = kHex[byte >> 4];
+    buffer[3] = kHex[byte & 0xF];
+    return {1, 0, {buffer, 4}};
   }
-  for (; pos < size; ++pos) {
-    if (controlAt(text, pos)) return pos;
+  return {length, c, controlEscape(c, buffer)};
+}
+
+// Position of the first piece at or after `pos` that is shown as an escape,
+// or npos. Fields rarely hold one, so runs of printable ASCII are passed
+// over a word at a time.
+std::size_t findEscape(std::string_view text, std::size_t pos) {
+  const std::size_t size = text.size();
+  while (pos < size) {
+    if (size - pos >= kWord && isPrintableWord(wordAt(text, pos))) {
+      pos += kWord;
+    } else if (isPrintableByte(static_cast<unsigned char>(text[pos]))) {
+      ++pos;
+    } else {
+      EscapeBuffer buffer;
+      const Piece piece = pieceAt(text, pos, buffer);
+      if (!piece.escape.empty()) return pos;
+      pos += piece.length;
+    }
   }
   return std::string_view::npos;
 }
@@ -79,7 +96,6 @@ std::size_t findControl(std::string_view text, std::size_t pos) {
 }  // namespace
 
 std::string_view controlEscape(char32_t c, EscapeBuffer& buffer) {
-  constexpr char kHex[] = "0123456789abcdef";
   switch (c) {
     // clang-format off
     case '\a': return "\\a";
@@ -100,13 +116,13 @@ std::string_view controlEscape(char32_t c, EscapeBuffer& buffer) {
     buffer[3] = kHex[c & 0xF];
     return {buffer, 4};
   }
-  if (c >= 0x80 && c <= 0x9F) {
+  // The C1 controls, and the embedding, override and isolate controls that
+  // reorder the text after them (the characters compilers warn about in
+  // source code, as they can make a name show as another).
+  if ((c >= 0x80 && c <= 0x9F) || (c >= 0x202A && c <= 0x202E) || (c >= 0x2066 && c <= 0x2069)) {
     buffer[0] = '\\';
     buffer[1] = 'u';
-    buffer[2] = '0';
-    buffer[3] = '0';
-    buffer[4] = kHex[c >> 4];
-    buffer[5] = kHex[c & 0xF];
+    for (int i = 0; i < 4; ++i) buffer[2 + i] = kHex[(c >> (12 - 4 * i)) & 0xF];
     return {buffer, 6};
   }
   return {};
@@ -114,28 +130,43 @@ std::string_view controlEscape(char32_t c, EscapeBuffer& buffer) {
 
 void appendEscaped(std::string& out, std::string_view text) {
   std::size_t done = 0;
-  for (std::size_t pos = findControl(text, 0); pos != std::string_view::npos; pos = findControl(text, done)) {
+  for (std::size_t pos = findEscape(text, 0); pos != std::string_view::npos; pos = findEscape(text, done)) {
     out.append(text.substr(done, pos - done));
-    char32_t c = 0;
-    done = pos + decodeUtf8(text, pos, c);
     EscapeBuffer buffer;
-    out.append(controlEscape(c, buffer));
+    const Piece piece = pieceAt(text, pos, buffer);
+    out.append(piece.escape);
+    done = pos + piece.length;
   }
   out.append(text.substr(done));
 }
 
 EscapedWidth measureEscaped(std::string_view text) {
-  if (isPrintableAscii(text)) return {text.size(), false};
-  // Each control character is shown as its escape, one column a byte.
-  EscapedWidth measured = {displayWidth(text), false};
-  for (std::size_t pos = findControl(text, 0); pos != std::string_view::npos;) {
-    char32_t c = 0;
-    const std::size_t length = decodeUtf8(text, pos, c);
-    EscapeBuffer buffer;
-    measured.columns += controlEscape(c, buffer).size();
-    measured.columns -= static_cast<std::size_t>(characterWidth(c));
-    measured.escaped = true;
-    pos = findControl(text, pos + length);
+  const std::size_t size = text.size();
+  if (isPrintableAscii(text)) return {size, false};
+  // One pass: printable ASCII a column a byte, a word at a time where it
+  // can; an escape a column a byte of it; any other character its width.
+  EscapedWidth measured;
+  WidthRun recent = widthRunOf(0);
+  std::size_t pos = 0;
+  while (pos < size) {
+    if (size - pos >= kWord && isPrintableWord(wordAt(text, pos))) {
+      pos += kWord;
+      measured.columns += kWord;
+    } else if (isPrintableByte(static_cast<unsigned char>(text[pos]))) {
+      ++pos;
+      ++measured.columns;
+    } else {
+      EscapeBuffer buffer;
+      const Piece piece = pieceAt(text, pos, buffer);
+      pos += piece.length;
+      if (!piece.escape.empty()) {
+        measured.columns += piece.escape.size();
+        measured.escaped = true;
+        continue;
+      }
+      if (piece.codePoint < recent.first || piece.codePoint > recent.last) recent = widthRunOf(piece.codePoint);
+      measured.columns += static_cast<std::size_t>(recent.width);
+    }
   }
   return measured;
 }

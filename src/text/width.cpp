@@ -11,15 +11,9 @@ namespace stalewood {
 
 namespace {
 
-struct Range {
-  char32_t first;
-  char32_t last;
-  int width;
-};
-
 // The code points that do not take one column, from
 // tools/gen-width-table.py.
-constexpr Range kWidths[] = {
+constexpr WidthRun kWidths[] = {
 #include "text/width_table.inc"
 };
 
@@ -29,29 +23,28 @@ constexpr Range kWidths[] = {
 constexpr char32_t kFirstNotOne = 0x300;
 static_assert(kWidths[0].first == kFirstNotOne, "the table starts where the shortcut ends");
 
-// The run of code points around `c` that take as many columns as it does:
-// its range in the table, or the gap between two ranges, all of width 1.
-Range spanOf(char32_t c) {
-  const Range* begin = std::begin(kWidths);
-  const Range* end = std::end(kWidths);
-  const Range* it = std::upper_bound(begin, end, c, [](char32_t value, const Range& r) { return value < r.first; });
+}  // namespace
+
+// The range of `c` in the table, or the gap between two ranges, all of
+// width 1.
+WidthRun widthRunOf(char32_t c) {
+  const WidthRun* begin = std::begin(kWidths);
+  const WidthRun* end = std::end(kWidths);
+  const WidthRun* it =
+      std::upper_bound(begin, end, c, [](char32_t value, const WidthRun& r) { return value < r.first; });
   if (it != begin && c <= (it - 1)->last) return *(it - 1);
   return {it == begin ? 0 : (it - 1)->last + 1, it == end ? 0x10FFFF : it->first - 1, 1};
 }
 
-}  // namespace
-
-int characterWidth(char32_t c) { return c < kFirstNotOne ? 1 : spanOf(c).width; }
+int characterWidth(char32_t c) { return c < kFirstNotOne ? 1 : widthRunOf(c).width; }
 
 std::size_t displayWidth(std::string_view text) {
   const char* const data = text.data();
   const std::size_t size = text.size();
   std::size_t width = 0;
   std::size_t pos = 0;
-  // The span of the last character looked up, at first the one below U+0300.
-  // A name keeps to one script, mostly, so the next character outside ASCII
-  // is often in the same span and needs no search.
-  Range recent = {0, kFirstNotOne - 1, 1};
+  // The run of the last character looked up, at first the one below U+0300.
+  WidthRun recent = {0, kFirstNotOne - 1, 1};
   while (pos < size) {
     // Every ASCII byte takes one column, control characters included; runs
     // of them are counted eight bytes at a time, then byte by byte up to the
@@ -75,7 +68,7 @@ std::size_t displayWidth(std::string_view text) {
       ++width;
     } else {
       pos += length;
-      if (c < recent.first || c > recent.last) recent = spanOf(c);
+      if (c < recent.first || c > recent.last) recent = widthRunOf(c);
       width += static_cast<std::size_t>(recent.width);
     }
   }

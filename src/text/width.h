@@ -9,9 +9,25 @@ namespace stalewood {
 // fullwidth characters, 0 for combining marks and other zero-width
 // characters, 1 for the rest, control characters and unassigned code
 // points included. The widths are those of wcwidth() in the C.UTF-8 locale
-// of glibc 2.36, frozen into a table, so no locale is read at run time;
-// only NUL differs, a control character like the others here, where
-// wcwidth() gives it 0 as the end of a string.
+// of glibc 2.36, frozen into a table, so no locale is read at run time,
+// save for the control characters: wcwidth() gives NUL 0 and every other
+// control character -1, as it has no width of its own, where they take 1
+// here, the byte or character that they are (the report never shows one
+// raw: it writes its escape and counts that).
+int characterWidth(char32_t codePoint);
+
+// A run of consecutive code points that each take `width` columns.
+struct WidthRun {
+  char32_t first;
+  char32_t last;
+  int width;
+};
+
+// The longest run of the frozen table that holds `codePoint`. A caller that
+// measures many characters keeps the last run and looks up only the
+// characters outside it: a name keeps to one script, mostly.
+WidthRun widthRunOf(char32_t codePoint);
+
 int characterWidth(char32_t codePoint);
 
 // Columns `text` takes on a terminal: each well-formed UTF-8 character its
