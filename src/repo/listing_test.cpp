@@ -57,7 +57,8 @@ TEST(ParseBranchListing, CutsLinesIntoFourFields) {
 
 // A name with "|" in it keeps as many pieces as it takes for the third
 // field to be a committer date in either form; with no such cut, the name
-// ends at the first "|".
+// is everything before three empty fields that end the line (an annotated
+// tag has no committer), or else ends at the first "|".
 TEST(ParseBranchListing, NamesMayHoldBars) {
   const std::string zoned = "2024-03-09 10:00:00 +0100";
   const std::string plain = "2024-03-09 10:00:00";
@@ -75,6 +76,15 @@ TEST(ParseBranchListing, NamesMayHoldBars) {
       // No readable date anywhere: the first cut, as for any other line.
       {"a|b|c|d|e", {{"a", "b", "c", "d|e"}}},
       {"a|b|2 days ago|2024-02-30 10:00:00 +0100|Ann", {{"a", "b", "2 days ago", "2024-02-30 10:00:00 +0100|Ann"}}},
+      // No date, and the line ends in three empty fields: a dateless ref.
+      {"rel|v2|||", {{"rel|v2", "", "", ""}}},
+      {"x||||||", {{"x|||", "", "", ""}}},
+      {"a|b|c|||\nrel|v2|||\n", {{"a|b|c", "", "", ""}, {"rel|v2", "", "", ""}}},
+      {"origin/HEAD|x|||\na|b/HEAD|||", {{"origin/HEAD|x", "", "", ""}}},  // judged on the whole name
+      // Anything else without a date keeps the first cut.
+      {"p|q|r|not a date|z|w", {{"p", "q", "r", "not a date|z|w"}}},
+      {"rel|v2|||x", {{"rel", "v2", "", "|x"}}},
+      {"rel|v2|| |", {{"rel", "v2", "", " |"}}},
       // The date must be the whole third field, not a part of it.
       {"a|b|r| " + zoned + "|x", {{"a", "b", "r", " " + zoned + "|x"}}},
       // Symbolic refs are judged on the whole name.

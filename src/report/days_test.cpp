@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <optional>
 #include <string>
 
 #include "report/days.h"
@@ -17,7 +18,7 @@ TEST(ParseDaysStale, CountsWholeDaysToNow) {
   const struct {
     std::string date;
     Instant now;
-    std::int64_t days;
+    std::optional<std::int64_t> days;
   } cases[] = {
       // Offsets move the instant; the plain form is UTC.
       {"2024-03-10 08:30:00 +0200", march11, 1},
@@ -47,10 +48,10 @@ TEST(ParseDaysStale, CountsWholeDaysToNow) {
       {"2024-01-16 10:00:01 +0000", jan16, 0},
       {"2024-01-17 10:00:00 +0000", jan16, 0},
       {"9999-12-31 23:59:59 +0000", jan16, 0},
-      // A date that cannot be read counts zero, however old it looks.
-      {"", jan16, 0},
-      {"2024-01-15 10:00:00. +0000", jan16, 0},
-      {"2023-02-29 12:00:00 +0000", utc(2023, 3, 2, 12), 0},
+      // A date that cannot be read gives no count, however old it looks.
+      {"", jan16, std::nullopt},
+      {"2024-01-15 10:00:00. +0000", jan16, std::nullopt},
+      {"2023-02-29 12:00:00 +0000", utc(2023, 3, 2, 12), std::nullopt},
   };
   for (const auto& c : cases) EXPECT_EQ(parseDaysStale(c.date, c.now), c.days) << c.date;
 }

@@ -194,8 +194,8 @@ TEST(Report, ClosingNoteOnlyWhenEveryRefWasListed) {
   }
 }
 
-// Every row has four cells whatever its fields hold: controls are shown
-// as escapes, and each cell is as wide as it is on screen.
+// Every row has four cells whatever its fields hold: controls and bytes
+// that begin no UTF-8 character are shown as escapes, and each cell is as wide as it is on screen.
 TEST(Report, OddFieldTexts) {
   const std::string head =
       "Branch   Last Commit   Author   Days Stale\n"
@@ -217,13 +217,17 @@ TEST(Report, OddFieldTexts) {
        " c       r\\tq          \\x1b[2J        -\n"
        " d       r             Ann\\nBob\\r\\v   -\n" +
            legend},
-      {"C1 controls are escaped, stray bytes are text",
-       {{"a", "r", "bad", "Jos\xE9"}, {"b", "r", "bad", "\xFF"}, {"c\xC2\x9B", "r", "bad", "\x9B"}},
-       "Branch     Last Commit   Author   Days Stale\n"
-       "------     -----------   ------   ----------\n"
-       " a         r             Jos\xE9     -\n"
-       " b         r             \xFF        -\n"
-       " c\\u009b   r             \x9B        -\n" +
+      {"C1 and bidirectional controls and stray bytes are escaped",
+       {{"a", "r", "bad", "Jos\xE9"},
+        {"b", "r", "bad", "\xFF"},
+        {"c\xC2\x9B", "r", "bad", "\x9B"},
+        {"fix-\xE2\x80\xAEtxt.exe", "r", "bad", "\xE2\x81\xA6x"}},
+       "Branch               Last Commit   Author    Days Stale\n"
+       "------               -----------   ------    ----------\n"
+       " a                   r             Jos\\xe9   -\n"
+       " b                   r             \\xff      -\n"
+       " c\\u009b             r             \\x9b      -\n"
+       " fix-\\u202etxt.exe   r             \\u2066x   -\n" +
            legend},
       {"wide, combining and emoji characters",
        {{"wide/\xE5\x90\x8D\xE5\x89\x8D", "r", "bad", "\xE5\xBC\xA0\xE4\xBC\x9F"},

@@ -43,7 +43,7 @@ TEST(Escape, EveryC0CodeAndDel) {
   EXPECT_EQ(escaped("\x7F"), R"(\x7f)");
 }
 
-TEST(Escape, ControlsOnlyAndOnlyWhereTheyAreCharacters) {
+TEST(Escape, ControlsStrayBytesAndBidiControls) {
   const struct {
     std::string text;
     std::string shown;
@@ -60,15 +60,45 @@ TEST(Escape, ControlsOnlyAndOnlyWhereTheyAreCharacters) {
        "31m",
        R"(\u009b31m)"},
       {"\xC2\x9F", R"(\u009f)"},
-      {"\xC2\xA0", "\xC2\xA0"},   // no-break space
-      {"\xC2\x7F", "\xC2\\x7f"},  // a lone lead byte, then DEL
-      // Bytes where no well-formed sequence begins stay as they are.
-      {"\x9B", "\x9B"},
-      {"\xC0\x9B", "\xC0\x9B"},
-      {"\xFF\xFE", "\xFF\xFE"},
-      {"Jos\xE9", "Jos\xE9"},
-      {"\xE2\x82", "\xE2\x82"},
+      {"\xC2\xA0", "\xC2\xA0"},  // no-break space
+      // Each byte at which no well-formed sequence begins is escaped on its
+      // own, and decoding goes on at the next byte.
+      {"\xC2\x7F", R"(\xc2\x7f)"},  // a lone lead byte, then DEL
+      {"\x80", R"(\x80)"},
+      {"\x9B", R"(\x9b)"},
+      {"\xFF\xFE", R"(\xff\xfe)"},
+      {"M\xFCller", R"(M\xfcller)"},
+      {"\xC0\x80", R"(\xc0\x80)"},                  // overlong NUL
+      {"\xC0\x9B", R"(\xc0\x9b)"},                  // overlong ESC
+      {"\xE0\x80\x80", R"(\xe0\x80\x80)"},          // overlong, three bytes
+      {"\xF0\x80\x80\x80", R"(\xf0\x80\x80\x80)"},  // overlong, four bytes
+      {"\xED\xA0\x80", R"(\xed\xa0\x80)"},          // a surrogate
+      {"\xF4\x90\x80\x80", R"(\xf4\x90\x80\x80)"},  // past U+10FFFF
+      {"\xE2\x82", R"(\xe2\x82)"},                  // truncated at the end
+      {"\xE2\x82x", R"(\xe2\x82x)"},
+      {"\xF0\x9F\x98", R"(\xf0\x9f\x98)"},
+      {"\xE2\xC2\x9B", R"(\xe2\u009b)"},  // a cut sequence, then a C1 control
       {"\xE5\x90\x8D\n", "\xE5\x90\x8D\\n"},
+      {"\xEF\xBF\xBD", "\xEF\xBF\xBD"},          // U+FFFD is a character like any other
+      {"\xF4\x8F\xBF\xBF", "\xF4\x8F\xBF\xBF"},  // U+10FFFF
+      // The bidirectional embedding, override and isolate controls.
+      {"\xE2\x80\xAA", R"(\u202a)"},
+      {"\xE2\x80\xAB", R"(\u202b)"},
+      {"\xE2\x80\xAC", R"(\u202c)"},
+      {"\xE2\x80\xAD", R"(\u202d)"},
+      {"fix-\xE2\x80\xAEtxt.exe", R"(fix-\u202etxt.exe)"},
+      {"\xE2\x81\xA6", R"(\u2066)"},
+      {"\xE2\x81\xA7", R"(\u2067)"},
+      {"\xE2\x81\xA8", R"(\u2068)"},
+      {"\xE2\x81\xA9", R"(\u2069)"},
+      // Their neighbours stay: the marks that right-to-left text needs, the
+      // joiners and variation selectors of emoji, and the code points that
+      // border the two ranges.
+      {"\xE2\x80\x8E\xE2\x80\x8F", "\xE2\x80\x8E\xE2\x80\x8F"},          // U+200E, U+200F
+      {"\xE2\x80\x8C\xE2\x80\x8D", "\xE2\x80\x8C\xE2\x80\x8D"},          // U+200C, U+200D
+      {"\xE2\x9D\xA4\xEF\xB8\x8F", "\xE2\x9D\xA4\xEF\xB8\x8F"},          // U+2764 U+FE0F
+      {"\xE2\x80\xA9\xE2\x80\xAF", "\xE2\x80\xA9\xE2\x80\xAF"},          // U+2029, U+202F
+      {"\xE2\x81\xA5\xE2\x81\xAA", "\xE2\x81\xA5\xE2\x81\xAA"},          // U+2065, U+206A
   };
   for (const auto& c : cases) {
     EXPECT_EQ(escaped(c.text), c.shown) << testing::PrintToString(c.text);
@@ -89,18 +119,22 @@ TEST(Escape, WidthCountsTheEscapeNotTheControl) {
       {"\xC2\x9B", 6},
       {"\x7F\x7F", 8},
       {"\xE5\x90\x8D\xE5\x89\x8D\n", 6},  // two wide characters and \n
-      {"\xFF\t", 3},
+      {"\xFF\t", 6},
+      {"M\xFCller", 9},
+      {"\xE2\x80\xAE", 6},
   };
   for (const auto& c : cases) EXPECT_EQ(measured(c.text).columns, c.width) << testing::PrintToString(c.text);
   // Other characters are not escapes of their own.
   EscapeBuffer buffer;
-  for (const char32_t c : {char32_t{' '}, char32_t{'~'}, char32_t{0xA0}, char32_t{0x7F0}, char32_t{0x1F600}}) {
+  for (const char32_t c : {char32_t{' '}, char32_t{'~'}, char32_t{0xA0}, char32_t{0x7F0}, char32_t{0x200F},
+                           char32_t{0x2029}, char32_t{0x202F}, char32_t{0x2065}, char32_t{0x206A}, char32_t{0xFFFD},
+                           char32_t{0x1F600}}) {
     EXPECT_TRUE(controlEscape(c, buffer).empty()) << static_cast<unsigned>(c);
   }
 }
 
-// Longer texts are read a word at a time: a control character, or a
-// character that only looks like one, is found at every offset.
+// Longer texts are read a word at a time: a control character, a stray
+// byte, or a character that only looks like one, is found at every offset.
 TEST(Escape, EveryOffsetOfALongerText) {
   const struct {
     std::string piece;
@@ -114,7 +148,16 @@ TEST(Escape, EveryOffsetOfALongerText) {
       {"\xC2\x80", R"(\u0080)", 6},
       {"\xC2\x9F", R"(\u009f)", 6},
       {"\xC2\xA0", "\xC2\xA0", 1},          // not a control
-      {"\xC2", "\xC2", 1},                  // a lone lead byte
+      {"\xC2", R"(\xc2)", 4},               // a lone lead byte
+      {"\x80", R"(\x80)", 4},
+      {"\x9B", R"(\x9b)", 4},
+      {"\xFF", R"(\xff)", 4},
+      {"\xE2\x82", R"(\xe2\x82)", 8},
+      {"\xED\xA0\x80", R"(\xed\xa0\x80)", 12},
+      {"\xE2\x80\xAE", R"(\u202e)", 6},
+      {"\xE2\x81\xA9", R"(\u2069)", 6},
+      {"\xE2\x80\x8F", "\xE2\x80\x8F", 0},  // U+200F, not escaped
+      {"\xEF\xBF\xBD", "\xEF\xBF\xBD", 1},
       {"\xE5\x90\x8D", "\xE5\x90\x8D", 2},  // wide
       {"~", "~", 1},
   };
