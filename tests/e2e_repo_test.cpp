@@ -214,17 +214,30 @@ TEST_F(RealRepo, TheTableIsTrueOnATerminal) {
   git(repo, "git branch 'wide/\xE5\x90\x8D\xE5\x89\x8D'");  // wide/名前
   commitAged(repo, 10, "Zoe\xCC\x81 \xF0\x9F\x98\x80");
   git(repo, "git branch emoji");
+  // A Latin-1 author with stray bytes and an isolate control, written as a
+  // commit object of its own: git commit would take the name for Latin-1
+  // and store it as UTF-8. Branch names holding an override control and a
+  // lone 0x9B point at it.
+  const std::string when = std::to_string(static_cast<long>(std::time(nullptr)) - 60 * 86400L - 12 * 3600L);
+  git(repo, "t=$(git hash-object -t tree -w /dev/null) && c=$(printf 'tree %s\\nauthor M\xFCller \xFF\xFE\xE2\x81\xA6 <m@q> " +
+                when + " +0300\\ncommitter c <c@q> " + when +
+                " +0300\\n\\nc\\n' $t | git hash-object -t commit -w --stdin) && "
+                "git branch 'fix-\xE2\x80\xAEtxt.exe' $c && git branch 'lone-\x9B' $c");
   commitAged(repo, 0);
-  git(repo, "git tag -a v1.0 -m release");  // a tag object has no committer date
+  // A tag object has no committer date, and names may hold "|".
+  git(repo, "git tag -a v1.0 -m release && git tag -a 'rel|v2' -m t && git tag -a 'x|||' -m t");
 
   const Outcome outcome = tool({"-a"}, repo);
   ASSERT_EQ(outcome.exitStatus, 0) << outcome.err;
   const std::string& out = outcome.out;
   // The only escape sequences are the tool's own colours, and no other
-  // control character but the line ends gets through.
+  // control character but the line ends gets through, nor any byte that
+  // begins no character, nor a bidirectional control.
   const std::string plain = withoutColours(out);
   for (const char c : plain) EXPECT_FALSE(c != '\n' && static_cast<unsigned char>(c) < 0x20) << out;
-  EXPECT_EQ(plain.find("\xC2\x9B"), std::string::npos) << out;
+  for (const std::string raw : {"\xC2\x9B", "\xFC", "\xFF", "\x9B", "\xE2\x80\xAE", "\xE2\x81\xA6"}) {
+    EXPECT_EQ(plain.find(raw), std::string::npos) << testing::PrintToString(raw) << out;
+  }
 
   const struct {
     std::string name;  // as shown, marker first
@@ -235,8 +248,12 @@ TEST_F(RealRepo, TheTableIsTrueOnATerminal) {
       {" old", "Ev\\x1b[2Jil\\a\\rx\\u009b31m", "120", "\033[31m"},
       {" wide/\xE5\x90\x8D\xE5\x89\x8D", "\xE5\xBC\xA0\xE4\xBC\x9F", "45", "\033[33m"},
       {" emoji", "Zoe\xCC\x81 \xF0\x9F\x98\x80", "10", ""},
+      {" fix-\\u202etxt.exe", "M\\xfcller \\xff\\xfe\\u2066", "60", "\033[33m"},
+      {" lone-\\x9b", "M\\xfcller \\xff\\xfe\\u2066", "60", "\033[33m"},
       {"*main", "Zo\xC3\xAB Q", "<1", ""},
       {" v1.0", "", "-", ""},
+      {" rel|v2", "", "-", ""},
+      {" x|||", "", "-", ""},
   };
   const std::string header = lineWith(plain, "Branch");
   const std::vector<std::size_t> starts = {screenWidth(header.substr(0, header.find("Last Commit"))),
@@ -261,11 +278,16 @@ TEST_F(RealRepo, TheTableIsTrueOnATerminal) {
   EXPECT_TRUE(out.ends_with("\n\n* = current branch\nShowing local and remote branches\n")) << out;
 
   // An unknown age is never older than N days.
-  const Outcome filtered = tool({"-a", "-s", "30"}, repo);
-  EXPECT_EQ(filtered.out.find("v1.0"), std::string::npos) << filtered.out;
-  EXPECT_NE(filtered.out.find(" old"), std::string::npos) << filtered.out;
-  EXPECT_NE(filtered.out.find(" wide/"), std::string::npos) << filtered.out;
-  EXPECT_EQ(filtered.out.find("emoji"), std::string::npos) << filtered.out;
+  for (const std::string days : {"1", "30"}) {
+    const Outcome filtered = tool({"-a", "-s", days}, repo);
+    for (const std::string tag : {"v1.0", "rel|", "x|"}) {
+      EXPECT_EQ(filtered.out.find(tag), std::string::npos) << tag << filtered.out;
+    }
+    EXPECT_NE(filtered.out.find(" old"), std::string::npos) << filtered.out;
+    EXPECT_NE(filtered.out.find(" wide/"), std::string::npos) << filtered.out;
+    EXPECT_NE(filtered.out.find(" fix-\\u202etxt.exe"), std::string::npos) << filtered.out;
+    EXPECT_EQ(filtered.out.find("emoji") == std::string::npos, days == "30") << filtered.out;
+  }
 }
 
 }  // namespace

@@ -84,6 +84,7 @@ TEST(ParseBranchListing, NamesMayHoldBars) {
       // Anything else without a date keeps the first cut.
       {"p|q|r|not a date|z|w", {{"p", "q", "r", "not a date|z|w"}}},
       {"rel|v2|||x", {{"rel", "v2", "", "|x"}}},
+      {"a|b|c||", {{"a", "b", "c", "|"}}},
       {"rel|v2|| |", {{"rel", "v2", "", " |"}}},
       // The date must be the whole third field, not a part of it.
       {"a|b|r| " + zoned + "|x", {{"a", "b", "r", " " + zoned + "|x"}}},
