@@ -125,7 +125,9 @@ void BM_ParseDaysStale(benchmark::State& state) {
   const stalewood::Instant now = benchNow();
   for (auto _ : state) {
     std::int64_t total = 0;
-    for (const stalewood::BranchInfo& record : records) total += stalewood::parseDaysStale(record.ISODate, now);
+    for (const stalewood::BranchInfo& record : records) {
+      total += stalewood::parseDaysStale(record.ISODate, now).value_or(-1);
+    }
     benchmark::DoNotOptimize(total);
   }
   state.SetItemsProcessed(state.iterations() * static_cast<std::int64_t>(records.size()));

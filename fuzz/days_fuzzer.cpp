@@ -7,9 +7,10 @@
 //          its range, with varied separators, fraction and offset), which
 //          is written out and read back; the expected days are worked out
 //          here with std::chrono's calendar and 128-bit arithmetic.
-// For every text: days lie within 0..106751, grow with now, and a text the
-// reader accepts is refused once a byte other than a digit or a space is
-// appended.
+// For every text: the days are unknown exactly when the reference cannot
+// read the date, and otherwise lie within 0..106751 and grow with now; a
+// text the reader accepts is refused once a byte other than a digit or a
+// space is appended.
 
 #include <chrono>
 #include <cstdint>
@@ -128,11 +129,10 @@ void checkStructured(Bytes in, std::int64_t nowNanos) {
   const bool valid = month >= 1 && month <= 12 && date.ok() && hour <= 23 && minute <= 59 && second <= 59 &&
                      (!zoned || (offsetHours <= 24 && offsetMinutes <= 60));
   const Instant now = instantAt(nowNanos);
-  const std::int64_t got = parseDaysStale(text, now);
-  if (!valid) {
-    FUZZ_CHECK(got == 0);
-    return;
-  }
+  const std::optional<std::int64_t> read = parseDaysStale(text, now);
+  FUZZ_CHECK(read.has_value() == valid);
+  if (!valid) return;
+  const std::int64_t got = *read;
   std::int64_t nanos = 0;
   for (unsigned i = 0; i < 9; ++i) nanos = nanos * 10 + (i < fraction.size() ? fraction[i] - '0' : 0);
   const std::int64_t epochDays = chr::sys_days(date).time_since_epoch().count();
@@ -165,36 +165,37 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
   constexpr std::int64_t kLatest = std::numeric_limits<std::int64_t>::max();
   constexpr std::int64_t kEarliest = std::numeric_limits<std::int64_t>::min();
-  const std::int64_t days = parseDaysStale(text, instantAt(nowNanos));
-  FUZZ_CHECK(days >= 0 && days <= kMaxDays);
+  const std::optional<std::int64_t> days = parseDaysStale(text, instantAt(nowNanos));
   FUZZ_CHECK(parseDaysStale(text, instantAt(nowNanos)) == days);  // pure
   if (text.size() <= 80) {
     const auto then = referenceInstant(std::string(text));
-    FUZZ_CHECK(days == (then ? expectedDays(static_cast<__int128>(nowNanos) - *then) : 0));
+    FUZZ_CHECK(days.has_value() == then.has_value());
+    if (then) FUZZ_CHECK(*days == expectedDays(static_cast<__int128>(nowNanos) - *then));
   }
+  // Whether a date can be read does not depend on now.
+  const std::optional<std::int64_t> earliest = parseDaysStale(text, instantAt(kEarliest));
+  const std::optional<std::int64_t> latest = parseDaysStale(text, instantAt(kLatest));
+  FUZZ_CHECK(earliest.has_value() == days.has_value() && latest.has_value() == days.has_value());
+  if (!days) return 0;
+  FUZZ_CHECK(*days >= 0 && *days <= kMaxDays);
 
   // Monotone in now, from the earliest to the latest instant; a day later
   // adds at most one day, or two where the rounding of the hours meets a
   // whole day.
-  const std::int64_t earliest = parseDaysStale(text, instantAt(kEarliest));
-  const std::int64_t latest = parseDaysStale(text, instantAt(kLatest));
-  FUZZ_CHECK(earliest <= days && days <= latest);
+  FUZZ_CHECK(*earliest <= *days && *days <= *latest);
   constexpr std::int64_t kDay = 86400 * 1000000000LL;
   const std::int64_t later = nowNanos > kLatest - kDay ? kLatest : nowNanos + kDay;
-  const std::int64_t laterDays = parseDaysStale(text, instantAt(later));
-  FUZZ_CHECK(laterDays >= days && laterDays <= days + 2);
+  const std::optional<std::int64_t> laterDays = parseDaysStale(text, instantAt(later));
+  FUZZ_CHECK(laterDays && *laterDays >= *days && *laterDays <= *days + 2);
 
-  // Accepted texts (seen as a positive age at the latest instant) end right
-  // after their last field: one more byte that is no digit and no space,
-  // or a leading space, and the text is refused.
-  if (latest > 0) {
-    const char added = static_cast<char>(data[8] | 1);  // odd, so never a space
-    if (added < '0' || added > '9') {
-      const std::string longer = std::string(text) + added;
-      FUZZ_CHECK(parseDaysStale(longer, instantAt(kLatest)) == 0);
-      FUZZ_CHECK(parseDaysStale(longer, instantAt(nowNanos)) == 0);
-    }
-    FUZZ_CHECK(parseDaysStale(" " + std::string(text), instantAt(kLatest)) == 0);
+  // Accepted texts end right after their last field: one more byte that is
+  // no digit and no space, or a leading space, and the text is refused.
+  const char added = static_cast<char>(data[8] | 1);  // odd, so never a space
+  if (added < '0' || added > '9') {
+    const std::string longer = std::string(text) + added;
+    FUZZ_CHECK(!parseDaysStale(longer, instantAt(kLatest)));
+    FUZZ_CHECK(!parseDaysStale(longer, instantAt(nowNanos)));
   }
+  FUZZ_CHECK(!parseDaysStale(" " + std::string(text), instantAt(kLatest)));
   return 0;
 }

@@ -2,7 +2,8 @@
 //
 // Records: each field is a view into one line of the input, none holds a
 // newline, the name is never "HEAD" nor ends in "/HEAD", a name holds "|"
-// only beside a readable committer date, and the four fields joined by
+// only beside a readable committer date or three empty fields that end
+// the line (a dateless ref), and the four fields joined by
 // "|" give the line back; the records are exactly those of a reference
 // parse with its own trimming.
 
@@ -54,14 +55,18 @@ std::vector<BranchInfo> referenceParse(std::string_view listing) {
     const std::size_t newline = text.find('\n', start);
     const std::string_view line = text.substr(start, newline == std::string_view::npos ? text.npos : newline - start);
     // Every piece between the '|'; the name takes pieces 0 to k for the
-    // smallest k whose piece k + 2 is a date, or k = 0.
+    // smallest k whose piece k + 2 is a date; with none, when the last three
+    // pieces are empty, all but those three; else k = 0.
     std::vector<std::size_t> bars;
     for (std::size_t bar = line.find('|'); bar != std::string_view::npos; bar = line.find('|', bar + 1)) {
       bars.push_back(bar);
     }
     if (bars.size() >= 3) {
-      std::size_t k = 0;
-      for (std::size_t j = 0; j + 2 < bars.size(); ++j) {
+      const std::size_t n = bars.size();
+      std::size_t k = bars[n - 1] + 1 == line.size() && bars[n - 2] + 1 == bars[n - 1] && bars[n - 3] + 1 == bars[n - 2]
+                          ? n - 3
+                          : 0;
+      for (std::size_t j = 0; j + 2 < n; ++j) {
         if (readCommitDate(line.substr(bars[j + 1] + 1, bars[j + 2] - bars[j + 1] - 1))) {
           k = j;
           break;
@@ -108,7 +113,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         ++cursor;
       }
     }
-    FUZZ_CHECK(record.Name.find('|') == std::string_view::npos || readCommitDate(record.ISODate));
+    const bool dateless = record.RelativeDate.empty() && record.ISODate.empty() && record.Author.empty();
+    FUZZ_CHECK(record.Name.find('|') == std::string_view::npos || readCommitDate(record.ISODate) || dateless);
     FUZZ_CHECK(record.RelativeDate.find('|') == std::string_view::npos);
     FUZZ_CHECK(record.ISODate.find('|') == std::string_view::npos);
     FUZZ_CHECK(record.Name != "HEAD" && !record.Name.ends_with("/HEAD"));

@@ -17,7 +17,8 @@
 // screen widths from the C library's wcwidth() in C.UTF-8, and days text,
 // colour and filter. Checked first, without the reference's layout: ESC
 // bytes only begin the three colour sequences, four of them a coloured
-// row; no other byte below 0x20 than '\n' and no C1 control remain; there
+// row; no other byte below 0x20 than '\n', no C1 or bidirectional control
+// and no byte that begins no UTF-8 character remain; there
 // are 2 + shown rows table lines before the legend; no table line ends in
 // a space; every row's last three cells start at the screen columns where
 // the header's do. A sink that refuses the output stops the report.
@@ -55,24 +56,27 @@ constexpr std::string_view kHeader[4] = {"Branch", "Last Commit", "Author", "Day
 constexpr std::string_view kRule[4] = {"------", "-----------", "------", "----------"};
 
 // `text` as it may reach a terminal: C0 controls and DEL as \a \b \t \n
-// \v \f \r or \xNN, well-formed C1 controls as \u00NN, all else as is.
+// \v \f \r or \xNN, well-formed C1 controls and the bidirectional controls
+// U+202A to U+202E and U+2066 to U+2069 as \uNNNN, each byte that begins no
+// well-formed character as \xNN, all else as is.
 std::string escapeControls(std::string_view text) {
   static constexpr const char* kNamed[] = {"\\a", "\\b", "\\t", "\\n", "\\v", "\\f", "\\r"};
   std::string out;
   for (std::size_t pos = 0; pos < text.size();) {
     char32_t c = 0;
     const std::size_t length = fuzzref::sequenceAt(text, pos, &c);
+    char escape[16];
     if (length == 0) {
-      out += text[pos++];
+      std::snprintf(escape, sizeof escape, "\\x%02x", static_cast<unsigned char>(text[pos++]));
+      out += escape;
       continue;
     }
-    char escape[16];
     if (c >= '\a' && c <= '\r') {
       out += kNamed[c - '\a'];
     } else if (c < 0x20 || c == 0x7F) {
       std::snprintf(escape, sizeof escape, "\\x%02x", static_cast<unsigned>(c));
       out += escape;
-    } else if (c >= 0x80 && c <= 0x9F) {
+    } else if ((c >= 0x80 && c <= 0x9F) || (c >= 0x202A && c <= 0x202E) || (c >= 0x2066 && c <= 0x2069)) {
       std::snprintf(escape, sizeof escape, "\\u%04x", static_cast<unsigned>(c));
       out += escape;
     } else {
@@ -279,11 +283,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     plain += out[pos++];
   }
   FUZZ_CHECK(sequences == 4 * colored);
-  for (std::size_t pos = 0; pos < plain.size(); ++pos) {
+  for (std::size_t pos = 0; pos < plain.size();) {
     const auto byte = static_cast<unsigned char>(plain[pos]);
     FUZZ_CHECK(byte >= 0x20 || byte == '\n');
-    FUZZ_CHECK(!(byte == 0xC2 && pos + 1 < plain.size() && static_cast<unsigned char>(plain[pos + 1]) >= 0x80 &&
-                 static_cast<unsigned char>(plain[pos + 1]) <= 0x9F));
+    char32_t c = 0;
+    const std::size_t length = fuzzref::sequenceAt(plain, pos, &c);
+    FUZZ_CHECK(length != 0);
+    FUZZ_CHECK(!(c >= 0x80 && c <= 0x9F) && !(c >= 0x202A && c <= 0x202E) && !(c >= 0x2066 && c <= 0x2069));
+    pos += length;
   }
 
   // The table's lines, then the legend; cells aligned on screen.
