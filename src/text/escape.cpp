@@ -33,6 +33,17 @@ bool isPrintableWord(std::uint64_t word) {
   return (anyBelow(word, 0x20) | ((word | (word + kOnes)) & kHighBits)) == 0;
 }
 
+// The characters that controlEscape has an escape for: the C0 controls,
+// DEL, the C1 controls, and the embedding, override and isolate controls
+// that reorder the text after them (the characters compilers warn about in
+// source code, as they can make a name show as another).
+bool isEscaped(char32_t c) {
+  return c < 0x20 || (c >= 0x7F && c <= 0x9F) || (c >= 0x202A && c <= 0x202E) || (c >= 0x2066 && c <= 0x2069);
+}
+
+// "\xNN", the escape of a byte at which no well-formed sequence begins.
+constexpr std::size_t kStrayEscapeLength = 4;
+
 bool isPrintableByte(unsigned char byte) { return byte >= 0x20 && byte < 0x7F; }
 
 // True when every byte of `text` is printable ASCII, as most branch names
@@ -49,32 +60,24 @@ bool isPrintableAscii(std::string_view text) {
   return true;
 }
 
-// What the text holds at a position that is not printable ASCII: the
-// character that begins there, `length` bytes, and its escape, which is
-// empty when the character is shown as it is. A byte at which no
-// well-formed sequence begins is one byte long and always escaped.
-struct Piece {
-  std::size_t length;
-  char32_t codePoint;
-  std::string_view escape;
-};
-
-Piece pieceAt(std::string_view text, std::size_t pos, EscapeBuffer& buffer) {
+// The escape of what begins at `pos`, where findEscape stopped, and the
+// count of bytes it stands for: a character that controlEscape escapes, or
+// a byte at which no well-formed sequence begins.
+std::string_view escapeAt(std::string_view text, std::size_t pos, EscapeBuffer& buffer, std::size_t& length) {
   char32_t c = 0;
-  const std::size_t length = decodeUtf8(text, pos, c);
-  if (length == 0) {
-    const auto byte = static_cast<unsigned char>(text[pos]);
-    buffer[0] = '\\';
-    buffer[1] = 'x';
-    buffer[2] = kHex[byte >> 4];
-    buffer[3] = kHex[byte & 0xF];
-    return {1, 0, {buffer, 4}};
-  }
-  return {length, c, controlEscape(c, buffer)};
+  length = decodeUtf8(text, pos, c);
+  if (length != 0) return controlEscape(c, buffer);
+  const auto byte = static_cast<unsigned char>(text[pos]);
+  length = 1;
+  buffer[0] = '\\';
+  buffer[1] = 'x';
+  buffer[2] = kHex[byte >> 4];
+  buffer[3] = kHex[byte & 0xF];
+  return {buffer, kStrayEscapeLength};
 }
 
-// Position of the first piece at or after `pos` that is shown as an escape,
-// or npos. Fields rarely hold one, so runs of printable ASCII are passed
+// Position of the first character or byte at or after `pos` that is shown
+// as an escape, or npos. Fields rarely hold one, so runs of printable ASCII are passed
 // over a word at a time.
 std::size_t findEscape(std::string_view text, std::size_t pos) {
   const std::size_t size = text.size();
@@ -84,10 +87,10 @@ std::size_t findEscape(std::string_view text, std::size_t pos) {
     } else if (isPrintableByte(static_cast<unsigned char>(text[pos]))) {
       ++pos;
     } else {
-      EscapeBuffer buffer;
-      const Piece piece = pieceAt(text, pos, buffer);
-      if (!piece.escape.empty()) return pos;
-      pos += piece.length;
+      char32_t c = 0;
+      const std::size_t length = decodeUtf8(text, pos, c);
+      if (length == 0 || isEscaped(c)) return pos;
+      pos += length;
     }
   }
   return std::string_view::npos;
@@ -116,10 +119,7 @@ std::string_view controlEscape(char32_t c, EscapeBuffer& buffer) {
     buffer[3] = kHex[c & 0xF];
     return {buffer, 4};
   }
-  // The C1 controls, and the embedding, override and isolate controls that
-  // reorder the text after them (the characters compilers warn about in
-  // source code, as they can make a name show as another).
-  if ((c >= 0x80 && c <= 0x9F) || (c >= 0x202A && c <= 0x202E) || (c >= 0x2066 && c <= 0x2069)) {
+  if (isEscaped(c)) {
     buffer[0] = '\\';
     buffer[1] = 'u';
     for (int i = 0; i < 4; ++i) buffer[2 + i] = kHex[(c >> (12 - 4 * i)) & 0xF];
@@ -133,9 +133,9 @@ void appendEscaped(std::string& out, std::string_view text) {
   for (std::size_t pos = findEscape(text, 0); pos != std::string_view::npos; pos = findEscape(text, done)) {
     out.append(text.substr(done, pos - done));
     EscapeBuffer buffer;
-    const Piece piece = pieceAt(text, pos, buffer);
-    out.append(piece.escape);
-    done = pos + piece.length;
+    std::size_t length = 0;
+    out.append(escapeAt(text, pos, buffer, length));
+    done = pos + length;
   }
   out.append(text.substr(done));
 }
@@ -146,7 +146,7 @@ EscapedWidth measureEscaped(std::string_view text) {
   // One pass: printable ASCII a column a byte, a word at a time where it
   // can; an escape a column a byte of it; any other character its width.
   EscapedWidth measured;
-  WidthRun recent = widthRunOf(0);
+  WidthRun recent = kBelowCombiningMarks;
   std::size_t pos = 0;
   while (pos < size) {
     if (size - pos >= kWord && isPrintableWord(wordAt(text, pos))) {
@@ -156,15 +156,22 @@ EscapedWidth measureEscaped(std::string_view text) {
       ++pos;
       ++measured.columns;
     } else {
-      EscapeBuffer buffer;
-      const Piece piece = pieceAt(text, pos, buffer);
-      pos += piece.length;
-      if (!piece.escape.empty()) {
-        measured.columns += piece.escape.size();
+      char32_t c = 0;
+      const std::size_t length = decodeUtf8(text, pos, c);
+      if (length == 0) {
+        measured.columns += kStrayEscapeLength;
+        measured.escaped = true;
+        ++pos;
+        continue;
+      }
+      pos += length;
+      if (isEscaped(c)) {
+        EscapeBuffer buffer;
+        measured.columns += controlEscape(c, buffer).size();
         measured.escaped = true;
         continue;
       }
-      if (piece.codePoint < recent.first || piece.codePoint > recent.last) recent = widthRunOf(piece.codePoint);
+      if (c < recent.first || c > recent.last) recent = widthRunOf(c);
       measured.columns += static_cast<std::size_t>(recent.width);
     }
   }

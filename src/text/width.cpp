@@ -17,10 +17,7 @@ constexpr WidthRun kWidths[] = {
 #include "text/width_table.inc"
 };
 
-// Below the combining diacritical marks (U+0300) every code point takes one
-// column: ASCII, the C1 controls, Latin-1 and the Latin extensions, where
-// most names outside ASCII stay.
-constexpr char32_t kFirstNotOne = 0x300;
+constexpr char32_t kFirstNotOne = kBelowCombiningMarks.last + 1;
 static_assert(kWidths[0].first == kFirstNotOne, "the table starts where the shortcut ends");
 
 }  // namespace
@@ -44,7 +41,7 @@ std::size_t displayWidth(std::string_view text) {
   std::size_t width = 0;
   std::size_t pos = 0;
   // The run of the last character looked up, at first the one below U+0300.
-  WidthRun recent = {0, kFirstNotOne - 1, 1};
+  WidthRun recent = kBelowCombiningMarks;
   while (pos < size) {
     // Every ASCII byte takes one column, control characters included; runs
     // of them are counted eight bytes at a time, then byte by byte up to the

@@ -23,6 +23,11 @@ struct WidthRun {
   int width;
 };
 
+// Every code point below the combining diacritical marks (U+0300) takes one
+// column: ASCII, the C1 controls, Latin-1 and the Latin extensions, where
+// most names outside ASCII stay.
+inline constexpr WidthRun kBelowCombiningMarks = {0, 0x2FF, 1};
+
 // The longest run of the frozen table that holds `codePoint`. A caller that
 // measures many characters keeps the last run and looks up only the
 // characters outside it: a name keeps to one script, mostly.
