@@ -50,8 +50,9 @@ struct Line {
 using Widths = std::size_t[3];
 
 // Measures the columns that each of the line's first three cells takes on
-// screen; the colour takes none. Gives true when a cell holds a control
-// character, so that the line must be written with its cells escaped.
+// screen; the colour takes none. Gives true when a cell holds something
+// shown as an escape, so that the line must be written with its cells
+// escaped.
 bool measure(const Line& line, Widths& widths) {
   const EscapedWidth name = measureEscaped(line.cells[0]);
   const EscapedWidth date = measureEscaped(line.cells[1]);
@@ -97,7 +98,7 @@ struct Row {
   const BranchInfo* record;
   std::uint32_t widths[3];
   std::int32_t days;  // 0 to 106751, or kUnknownAge when the date cannot be read
-  bool escaped;       // a field holds a control character
+  bool escaped;       // a field holds something shown as an escape
   bool oversized;     // a cell is too wide for `widths`
 };
 static_assert(sizeof(Row) <= 32);

@@ -11,7 +11,14 @@ namespace stalewood {
 
 namespace {
 
-constexpr char kHex[] = "0123456789abcdef";
+// "\\", `kind`, then `digits` lowercase hexadecimal digits of `value`.
+std::string_view hexEscape(char kind, char32_t value, int digits, EscapeBuffer& buffer) {
+  constexpr char kHex[] = "0123456789abcdef";
+  buffer[0] = '\\';
+  buffer[1] = kind;
+  for (int i = 0; i < digits; ++i) buffer[2 + i] = kHex[(value >> (4 * (digits - 1 - i))) & 0xF];
+  return {buffer, static_cast<std::size_t>(2 + digits)};
+}
 
 constexpr std::size_t kWord = sizeof(std::uint64_t);
 constexpr std::uint64_t kOnes = 0x0101010101010101u;
@@ -41,7 +48,8 @@ bool isEscaped(char32_t c) {
   return c < 0x20 || (c >= 0x7F && c <= 0x9F) || (c >= 0x202A && c <= 0x202E) || (c >= 0x2066 && c <= 0x2069);
 }
 
-// "\xNN", the escape of a byte at which no well-formed sequence begins.
+// The length of "\xNN", the escape of a byte at which no well-formed
+// sequence begins.
 constexpr std::size_t kStrayEscapeLength = 4;
 
 bool isPrintableByte(unsigned char byte) { return byte >= 0x20 && byte < 0x7F; }
@@ -67,18 +75,13 @@ std::string_view escapeAt(std::string_view text, std::size_t pos, EscapeBuffer& 
   char32_t c = 0;
   length = decodeUtf8(text, pos, c);
   if (length != 0) return controlEscape(c, buffer);
-  const auto byte = static_cast<unsigned char>(text[pos]);
   length = 1;
-  buffer[0] = '\\';
-  buffer[1] = 'x';
-  buffer[2] = kHex[byte >> 4];
-  buffer[3] = kHex[byte & 0xF];
-  return {buffer, kStrayEscapeLength};
+  return hexEscape('x', static_cast<unsigned char>(text[pos]), 2, buffer);
 }
 
 // Position of the first character or byte at or after `pos` that is shown
-// as an escape, or npos. Fields rarely hold one, so runs of printable ASCII are passed
-// over a word at a time.
+// as an escape, or npos. Fields rarely hold one, so runs of printable ASCII
+// are passed over a word at a time.
 std::size_t findEscape(std::string_view text, std::size_t pos) {
   const std::size_t size = text.size();
   while (pos < size) {
@@ -112,19 +115,8 @@ std::string_view controlEscape(char32_t c, EscapeBuffer& buffer) {
     default:
       break;
   }
-  if (c < 0x20 || c == 0x7F) {
-    buffer[0] = '\\';
-    buffer[1] = 'x';
-    buffer[2] = kHex[c >> 4];
-    buffer[3] = kHex[c & 0xF];
-    return {buffer, 4};
-  }
-  if (isEscaped(c)) {
-    buffer[0] = '\\';
-    buffer[1] = 'u';
-    for (int i = 0; i < 4; ++i) buffer[2 + i] = kHex[(c >> (12 - 4 * i)) & 0xF];
-    return {buffer, 6};
-  }
+  if (c < 0x20 || c == 0x7F) return hexEscape('x', c, 2, buffer);
+  if (isEscaped(c)) return hexEscape('u', c, 4, buffer);
   return {};
 }
 
