@@ -219,10 +219,12 @@ TEST_F(RealRepo, TheTableIsTrueOnATerminal) {
   // and store it as UTF-8. Branch names holding an override control and a
   // lone 0x9B point at it.
   const std::string when = std::to_string(static_cast<long>(std::time(nullptr)) - 60 * 86400L - 12 * 3600L);
-  git(repo, "t=$(git hash-object -t tree -w /dev/null) && c=$(printf 'tree %s\\nauthor M\xFCller \xFF\xFE\xE2\x81\xA6 <m@q> " +
-                when + " +0300\\ncommitter c <c@q> " + when +
-                " +0300\\n\\nc\\n' $t | git hash-object -t commit -w --stdin) && "
-                "git branch 'fix-\xE2\x80\xAEtxt.exe' $c && git branch 'lone-\x9B' $c");
+  git(repo,
+      "t=$(git hash-object -t tree -w /dev/null) && c=$(printf 'tree %s\\nauthor M\xFCller \xFF\xFE\xE2\x81\xA6 "
+      "<m@q> " +
+          when + " +0300\\ncommitter c <c@q> " + when +
+          " +0300\\n\\nc\\n' $t | git hash-object -t commit -w --stdin) && "
+          "git branch 'fix-\xE2\x80\xAEtxt.exe' $c && git branch 'lone-\x9B' $c");
   commitAged(repo, 0);
   // A tag object has no committer date, and names may hold "|".
   git(repo, "git tag -a v1.0 -m release && git tag -a 'rel|v2' -m t && git tag -a 'x|||' -m t");

@@ -36,9 +36,7 @@ std::uint64_t anyBelow(std::uint64_t word, std::uint64_t n) { return (word - kOn
 // True when every byte of `word` is printable ASCII, 0x20 to 0x7E: each
 // takes one column and none is escaped. A byte of 0x7F or more has its high
 // bit set in the word or in the word plus one.
-bool isPrintableWord(std::uint64_t word) {
-  return (anyBelow(word, 0x20) | ((word | (word + kOnes)) & kHighBits)) == 0;
-}
+bool isPrintableWord(std::uint64_t word) { return (anyBelow(word, 0x20) | ((word | (word + kOnes)) & kHighBits)) == 0; }
 
 // The characters that controlEscape has an escape for: the C0 controls,
 // DEL, the C1 controls, and the embedding, override and isolate controls

@@ -94,11 +94,11 @@ TEST(Escape, ControlsStrayBytesAndBidiControls) {
       // Their neighbours stay: the marks that right-to-left text needs, the
       // joiners and variation selectors of emoji, and the code points that
       // border the two ranges.
-      {"\xE2\x80\x8E\xE2\x80\x8F", "\xE2\x80\x8E\xE2\x80\x8F"},          // U+200E, U+200F
-      {"\xE2\x80\x8C\xE2\x80\x8D", "\xE2\x80\x8C\xE2\x80\x8D"},          // U+200C, U+200D
-      {"\xE2\x9D\xA4\xEF\xB8\x8F", "\xE2\x9D\xA4\xEF\xB8\x8F"},          // U+2764 U+FE0F
-      {"\xE2\x80\xA9\xE2\x80\xAF", "\xE2\x80\xA9\xE2\x80\xAF"},          // U+2029, U+202F
-      {"\xE2\x81\xA5\xE2\x81\xAA", "\xE2\x81\xA5\xE2\x81\xAA"},          // U+2065, U+206A
+      {"\xE2\x80\x8E\xE2\x80\x8F", "\xE2\x80\x8E\xE2\x80\x8F"},  // U+200E, U+200F
+      {"\xE2\x80\x8C\xE2\x80\x8D", "\xE2\x80\x8C\xE2\x80\x8D"},  // U+200C, U+200D
+      {"\xE2\x9D\xA4\xEF\xB8\x8F", "\xE2\x9D\xA4\xEF\xB8\x8F"},  // U+2764 U+FE0F
+      {"\xE2\x80\xA9\xE2\x80\xAF", "\xE2\x80\xA9\xE2\x80\xAF"},  // U+2029, U+202F
+      {"\xE2\x81\xA5\xE2\x81\xAA", "\xE2\x81\xA5\xE2\x81\xAA"},  // U+2065, U+206A
   };
   for (const auto& c : cases) {
     EXPECT_EQ(escaped(c.text), c.shown) << testing::PrintToString(c.text);
@@ -126,9 +126,9 @@ TEST(Escape, WidthCountsTheEscapeNotTheControl) {
   for (const auto& c : cases) EXPECT_EQ(measured(c.text).columns, c.width) << testing::PrintToString(c.text);
   // Other characters are not escapes of their own.
   EscapeBuffer buffer;
-  for (const char32_t c : {char32_t{' '}, char32_t{'~'}, char32_t{0xA0}, char32_t{0x7F0}, char32_t{0x200F},
-                           char32_t{0x2029}, char32_t{0x202F}, char32_t{0x2065}, char32_t{0x206A}, char32_t{0xFFFD},
-                           char32_t{0x1F600}}) {
+  for (const char32_t c :
+       {char32_t{' '}, char32_t{'~'}, char32_t{0xA0}, char32_t{0x7F0}, char32_t{0x200F}, char32_t{0x2029},
+        char32_t{0x202F}, char32_t{0x2065}, char32_t{0x206A}, char32_t{0xFFFD}, char32_t{0x1F600}}) {
     EXPECT_TRUE(controlEscape(c, buffer).empty()) << static_cast<unsigned>(c);
   }
 }
@@ -147,8 +147,8 @@ TEST(Escape, EveryOffsetOfALongerText) {
       {"\x1B", R"(\x1b)", 4},
       {"\xC2\x80", R"(\u0080)", 6},
       {"\xC2\x9F", R"(\u009f)", 6},
-      {"\xC2\xA0", "\xC2\xA0", 1},          // not a control
-      {"\xC2", R"(\xc2)", 4},               // a lone lead byte
+      {"\xC2\xA0", "\xC2\xA0", 1},  // not a control
+      {"\xC2", R"(\xc2)", 4},       // a lone lead byte
       {"\x80", R"(\x80)", 4},
       {"\x9B", R"(\x9b)", 4},
       {"\xFF", R"(\xff)", 4},

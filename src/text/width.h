@@ -33,8 +33,6 @@ inline constexpr WidthRun kBelowCombiningMarks = {0, 0x2FF, 1};
 // characters outside it: a name keeps to one script, mostly.
 WidthRun widthRunOf(char32_t codePoint);
 
-int characterWidth(char32_t codePoint);
-
 // Columns `text` takes on a terminal: each well-formed UTF-8 character its
 // characterWidth, each byte at which no well-formed sequence begins 1.
 std::size_t displayWidth(std::string_view text);
