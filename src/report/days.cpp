@@ -33,10 +33,4 @@ std::int64_t daysBetween(Instant then, Instant now) {
   return days < 0 ? 0 : days;
 }
 
-std::optional<std::int64_t> parseDaysStale(std::string_view date, Instant now) {
-  const std::optional<Instant> then = readCommitDate(date);
-  if (!then) return std::nullopt;
-  return daysBetween(*then, now);
-}
-
 }  // namespace stalewood
