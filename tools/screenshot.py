@@ -128,6 +128,15 @@ def run_tool(tool):
     return result.stdout.decode()
 
 
+def check_clock(text):
+    """Fails unless each branch shows the whole days its age gives at NOW."""
+    for name, age, _, _ in BRANCHES:
+        expected = str(age // DAY) if age >= DAY else "<1"
+        shown = next((line.split()[-1] for line in text.split("\n") if line[1:].startswith(name + " ")), None)
+        if shown != expected:
+            fail(f"the tool shows {shown} days for {name}, not {expected}: the fixed clock did not reach it")
+
+
 def wcwidth_function():
     libc = ctypes.CDLL("libc.so.6")
     libc.setlocale.argtypes = [ctypes.c_int, ctypes.c_char_p]
@@ -246,6 +255,7 @@ def main():
         fail(f"{tool} is linked statically: faketime cannot fix its clock; use a dynamically linked build")
 
     output = run_tool(str(tool))
+    check_clock(plain(output))
     picture = svg(output)
     readme = README.read_text(encoding="utf-8")
     new_readme = readme_with(plain(output), readme)
