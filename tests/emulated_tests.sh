@@ -13,23 +13,15 @@ preset=$3
 source=$4
 build=$5
 
-log=$(mktemp)
-trap 'rm -f "$log"' EXIT
-step() {
-  if ! "$@" >"$log" 2>&1; then
-    cat "$log"
-    echo "FAIL: $*"
-    exit 1
-  fi
-}
+source "$(dirname "$0")/step.sh"
 step "$cmake" -S "$source" -B "$build" --preset "$preset"
 step "$cmake" --build "$build"
-"$ctest" --test-dir "$build" --output-on-failure --timeout 600 --parallel 2 >"$log" 2>&1
+"$ctest" --test-dir "$build" --output-on-failure --timeout 600 --parallel 2 >"$step_log" 2>&1
 status=$?
 if ((status != 0)); then
-  cat "$log"
+  cat "$step_log"
   echo "FAIL: the $preset tests"
   exit 1
 fi
-grep -E '^[0-9]+% tests passed' "$log"
-sed -n '/^The following tests did not run:$/,$p' "$log"
+grep -E '^[0-9]+% tests passed' "$step_log"
+sed -n '/^The following tests did not run:$/,$p' "$step_log"

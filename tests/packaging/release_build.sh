@@ -14,15 +14,7 @@ build=$4
 packages=$5
 preset=${6:-release}
 
-log=$(mktemp)
-trap 'rm -f "$log"' EXIT
-step() {
-  if ! "$@" >"$log" 2>&1; then
-    cat "$log"
-    echo "FAIL: $*"
-    exit 1
-  fi
-}
+source "$(dirname "$0")/../step.sh"
 step "$cmake" -S "$source" -B "$build" --preset "$preset"
 step "$cmake" --build "$build"
 rm -rf "$packages"
