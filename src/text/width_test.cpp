@@ -8,6 +8,7 @@
 #include <string_view>
 #include <vector>
 
+#include "text/escape.h"
 #include "text/width.h"
 
 namespace stalewood {
@@ -126,10 +127,16 @@ std::size_t encodeUtf8(char32_t c, char* out) {
 
 bool isSurrogate(char32_t c) { return c >= 0xD800 && c <= 0xDFFF; }
 
+// Not a character that measureEscaped counts as its escape.
+bool isShownAsItIs(char32_t c) { return c >= 0xA0 && !(c >= 0x202A && c <= 0x202E) && !(c >= 0x2066 && c <= 0x2069); }
+
 // displayWidth keeps the run of code points of one width that the last
-// character it looked up fell in. A character just past either end of that
+// character it looked up fell in, and so does measureEscaped, which the
+// report measures its cells with. A character just past either end of that
 // run, wherever the width changes from one code point to the next, must be
-// measured on its own, with either neighbour before it.
+// measured on its own, with either neighbour before it, by both (save the
+// characters that measureEscaped shows as escapes, whose width is that of
+// the escape: the controls up to U+009F and the bidirectional controls).
 TEST(Width, DisplayWidthOfEachCodePointAfterEitherNeighbour) {
   constexpr char32_t kLast = 0x10FFFF;
   std::vector<std::size_t> widths(kLast + 1);
@@ -149,6 +156,13 @@ TEST(Width, DisplayWidthOfEachCodePointAfterEitherNeighbour) {
       if (actual != expected && ++mismatches <= 10) {
         ADD_FAILURE() << std::hex << "U+" << static_cast<unsigned>(pair[1]) << " after U+"
                       << static_cast<unsigned>(pair[0]) << ": " << actual << " columns, not " << expected;
+      }
+      if (isShownAsItIs(pair[0]) && isShownAsItIs(pair[1])) {
+        const EscapedWidth measured = measureEscaped(text);
+        if ((measured.columns != expected || measured.escaped) && ++mismatches <= 10) {
+          ADD_FAILURE() << std::hex << "measureEscaped: U+" << static_cast<unsigned>(pair[1]) << " after U+"
+                        << static_cast<unsigned>(pair[0]) << ": " << measured.columns << " columns, not " << expected;
+        }
       }
     }
   }
