@@ -1,33 +1,5 @@
-# Cross-building for 64-bit Arm Linux on a Debian machine of another
-# architecture, with Debian's cross compiler (g++-aarch64-linux-gnu) and
-# its aarch64 C library under /usr/aarch64-linux-gnu:
-#
-#   cmake --workflow --preset release-arm64   # the tool and the arm64 packages
-#   cmake --workflow --preset test-arm64      # the tests, run under qemu-user
-#
-# The built programs run on this machine only through an emulator, qemu-user
-# (qemu-user-static), which CTest puts in front of every test program
-# (CMAKE_CROSSCOMPILING_EMULATOR) and the end-to-end harness in front of the
-# tool. The emulator is started directly, so no binfmt registration is
-# needed; -L points it at the aarch64 dynamic loader and C library.
-
-set(CMAKE_SYSTEM_NAME Linux)
+# 64-bit Arm (arm64): g++-aarch64-linux-gnu, run under qemu-aarch64-static.
 set(CMAKE_SYSTEM_PROCESSOR aarch64)
 set(stalewood_target aarch64-linux-gnu)
-
-set(CMAKE_CXX_COMPILER ${stalewood_target}-g++)
-set(CMAKE_C_COMPILER ${stalewood_target}-gcc)
-# The strip, objcopy and readelf of the same prefix are found beside it.
-
-# Libraries and headers of the target only; programs (git, gzip, dpkg) of
-# this machine.
-set(CMAKE_FIND_ROOT_PATH /usr/${stalewood_target})
-set(CMAKE_FIND_ROOT_PATH_MODE_PROGRAM NEVER)
-set(CMAKE_FIND_ROOT_PATH_MODE_LIBRARY ONLY)
-set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE ONLY)
-set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY)
-
-find_program(STALEWOOD_QEMU qemu-aarch64-static)
-if(STALEWOOD_QEMU)
-  set(CMAKE_CROSSCOMPILING_EMULATOR ${STALEWOOD_QEMU} -L /usr/${stalewood_target})
-endif()
+set(stalewood_qemu qemu-aarch64-static)
+include(${CMAKE_CURRENT_LIST_DIR}/debian-cross.cmake)
