@@ -13,7 +13,7 @@ set(STALEWOOD_REPOSITORY_URL "https://quorvexlabs.github.io/stalewood" CACHE STR
 # build/release, and the like), wherever cpack was run in them; patterns are
 # matched when the target runs.
 set(STALEWOOD_PACKAGE_DIRS "${PROJECT_BINARY_DIR};${PROJECT_BINARY_DIR}-*" CACHE STRING
-    "The directories whose packages the repositories target publishes (patterns allowed)")
+    "The directories whose packages the repositories target publishes (patterns allowed; relative to the build directory)")
 
 add_custom_target(repositories
   COMMAND bash ${CMAKE_CURRENT_LIST_DIR}/make-repositories.sh ${PROJECT_SOURCE_DIR}

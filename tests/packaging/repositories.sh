@@ -187,9 +187,16 @@ rpm --dbpath "$rpmdb" --checksig "$rpm_tree" >/dev/null 2>&1 &&
 rpm --dbpath "$rpmdb" --import "$scratch/first/stalewood.asc" || fail "rpm --import stalewood.asc"
 checked=$(rpm --dbpath "$rpmdb" --checksig "$rpm_tree" 2>&1) && [[ $checked == *"digests signatures OK"* ]] ||
   fail "rpm --checksig: $checked"
+# Packaging's own RPMs stay unsigned, and signing changed nothing else in the
+# copies: what the README tells a rebuilder to compare.
 for rpm_file in "${package_dirs[0]}"/*.rpm; do
   checked=$(rpm --dbpath "$rpmdb" --checksig "$rpm_file" 2>&1) && [[ $checked == *"digests signatures OK"* ]] &&
     fail "packaging's own RPM was signed: $checked"
+  digests=("$rpm_file" "$scratch/first/rpm/${rpm_file##*/}")
+  for index in 0 1; do
+    digests[index]=$(rpm -qp --qf '%{SHA256HEADER} %{PAYLOADDIGEST}' "${digests[index]}" 2>/dev/null)
+  done
+  [[ ${digests[0]} == "${digests[1]}" ]] || fail "${rpm_file##*/}: signing changed more than the signature"
 done
 
 # dnf with a configuration of its own: the repository's .repo file, as the
