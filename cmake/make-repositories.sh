@@ -23,8 +23,8 @@
 #
 # Two runs with the same packages and key write the same bytes: every
 # signature is dated the release's date (SOURCE_DATE_EPOCH, else the last
-# commit's date, as for the packages), or the key's creation if that is
-# later, and so is every date and time stamp in the tree.
+# commit's date, as for the packages), or the date of the key's newest
+# part if that is later, and so is every date and time stamp in the tree.
 #
 # usage: make-repositories.sh <source dir> <output dir> <url> <package dir>...
 #   a package directory may be a pattern (build/release-*), matched here.
@@ -96,8 +96,13 @@ done
 
 epoch=${SOURCE_DATE_EPOCH:-$(git -C "$source_dir" log -1 --format=%ct 2>/dev/null || true)}
 [[ $epoch =~ ^[0-9]+$ ]] || die "set SOURCE_DATE_EPOCH: $source_dir is no Git checkout"
-# A signature cannot be older than its key.
-created=$(gpg --batch --with-colons --list-keys "$key" 2>/dev/null | awk -F: '$1 == "pub" || $1 == "sub" { if ($6 > t) t = $6 } END { print t + 0 }')
+# gpg signs at a time only with what the key was then: no signature can be
+# older than the key, its signing subkey, or the newest of its own
+# signatures on them (which may have moved its expiry, say).
+created=$(gpg --batch --with-colons --list-sigs "$key" 2>/dev/null | awk -F: '
+  $1 == "pub" { self = $5 }
+  $1 == "pub" || $1 == "sub" || ($1 == "sig" && $5 == self) { if ($6 > t) t = $6 }
+  END { print t + 0 }')
 if ((created > epoch)); then
   epoch=$created
 fi

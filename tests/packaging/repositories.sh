@@ -201,9 +201,17 @@ done
 
 # dnf with a configuration of its own: the repository's .repo file, as the
 # README tells users to install it.
-dnf_run() { # <tree> <dnf arguments>...
+# dnf imports the key into a keyring in its cache, with an agent of its own.
+dnf_stop() {
+  local keyring
+  for keyring in "$scratch"/dnf/cache/*/pubring; do
+    [[ -d $keyring ]] && gpgconf --homedir "$keyring" --kill all
+  done
+}
+on_exit dnf_stop
+dnf_run() { # <tree>
   local tree=$1 dnf=$scratch/dnf
-  shift
+  dnf_stop
   rm -rf "$dnf" && mkdir -p "$dnf/repos" "$dnf/root" "$dnf/out"
   sed "s|file://$served|file://$tree|" "$tree/rpm/stalewood.repo" >"$dnf/repos/stalewood.repo"
   cat >"$dnf/dnf.conf" <<EOF
