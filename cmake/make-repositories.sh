@@ -201,7 +201,7 @@ if ((${#pacman_packages[@]})); then
       mapfile -t top <"$log"
       tar --create --file=- --directory="$members" --sort=name --format=gnu --owner=root:0 --group=root:0 \
         --mtime="@$epoch" -- "${top[@]}" | gzip -9n >"$dir/$db.tar.gz"
-      rm -rf "$members" "$dir/$db"
+      rm -rf "${members:?}" "$dir/$db"
       cp "$dir/$db.tar.gz" "$dir/$db"
       sign --detach-sign --no-armor --output "$dir/$db.tar.gz.sig" "$dir/$db.tar.gz"
       cp "$dir/$db.tar.gz.sig" "$dir/$db.sig"

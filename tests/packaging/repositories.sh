@@ -156,6 +156,8 @@ if [[ -d ${package_dirs[1]:-} ]]; then
   done
 fi
 [[ -z $(find "$repositories" -type l) ]] || fail "links in the tree, which a web server may not serve"
+unreadable=$(find "$repositories" ! -perm -o=r -printf '%M %P\n')
+[[ -z $unreadable ]] || fail "files a web server's user may not read:"$'\n'"$unreadable"
 gpg --batch --list-packets "$repositories/stalewood-archive-keyring.gpg" 2>&1 | grep -qi secret &&
   fail "a secret key in stalewood-archive-keyring.gpg"
 grep -rlI -e "PRIVATE KEY" "$repositories" && fail "a private key in the tree"
@@ -177,6 +179,9 @@ sleep 1
   { cat "$scratch/target.log"; fail "the second run"; }
 diff -r "$scratch/first" "$repositories" >/dev/null || fail "a second run from the same packages and key differs:
 $(diff -r "$scratch/first" "$repositories" | head)"
+listing() { (cd "$1" && find . -printf '%M %T@ %P\n' | sort); }
+diff -u <(listing "$scratch/first") <(listing "$repositories") ||
+  fail "a second run gives the files other modes or times"
 timed "a second run"
 
 # --- rpm and dnf ------------------------------------------------------------
