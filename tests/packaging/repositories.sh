@@ -204,8 +204,9 @@ for rpm_file in "${package_dirs[0]}"/*.rpm; do
   [[ ${digests[0]} == "${digests[1]}" ]] || fail "${rpm_file##*/}: signing changed more than the signature"
 done
 
-# dnf with a configuration of its own: the repository's .repo file, as the
-# README tells users to install it.
+# dnf with a configuration of its own, and the repository's .repo file as the
+# README tells users to install it; the host's plugin that adds a repository
+# of its own (local) is left out.
 # dnf imports the key into a keyring in its cache, with an agent of its own.
 dnf_stop() {
   local keyring
@@ -219,16 +220,15 @@ dnf_run() { # <tree>
   dnf_stop
   rm -rf "$dnf" && mkdir -p "$dnf/repos" "$dnf/root" "$dnf/out"
   sed "s|file://$served|file://$tree|" "$tree/rpm/stalewood.repo" >"$dnf/repos/stalewood.repo"
+  # The checks are the .repo file's own: dnf's defaults check nothing.
   cat >"$dnf/dnf.conf" <<EOF
 [main]
-gpgcheck=1
-repo_gpgcheck=1
 skip_if_unavailable=0
 reposdir=$dnf/repos
 cachedir=$dnf/cache
 logdir=$dnf
 EOF
-  dnf --config "$dnf/dnf.conf" --installroot "$dnf/root" --releasever 12 --assumeyes \
+  dnf --config "$dnf/dnf.conf" --disableplugin local --installroot "$dnf/root" --releasever 12 --assumeyes \
     download --arch x86_64 --destdir "$dnf/out" stalewood >"$scratch/dnf.log" 2>&1
 }
 if dnf_run "$scratch/first"; then
