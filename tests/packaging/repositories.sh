@@ -289,7 +289,7 @@ timed "apt"
 
 # --- pacman ------------------------------------------------------------------
 # Its own root, database and keyring: the key added and signed locally with
-# pacman-key, as the README says.
+# pacman-key, and the repository's section, as the README gives them.
 pacman_root=$scratch/pacman
 pacman_state() { # <directory>
   local root=$1
@@ -298,10 +298,9 @@ pacman_state() { # <directory>
   cat >"$root/pacman.conf" <<EOF
 [options]
 Architecture = x86_64
-SigLevel = Required
-LocalFileSigLevel = Required
 
 [stalewood]
+SigLevel = Required
 Server = file://$served/arch/\$arch
 EOF
   # pacman-key --init makes a key of the keyring's own, which takes seconds:
