@@ -45,6 +45,8 @@ timed() {
   SECONDS=0
 }
 
+# dpkg, pacman and pacman-key install only as root: anyone else runs them as
+# root of a user namespace of their own.
 as_root=()
 ((EUID == 0)) || as_root=(unshare --map-root-user)
 
@@ -308,9 +310,9 @@ EOF
   local keyring=$scratch/pacman-keyring
   if [[ ! -d $keyring ]]; then
     {
-      pacman-key --gpgdir "$keyring" --init &&
-        pacman-key --gpgdir "$keyring" --add "$served/stalewood.asc" &&
-        pacman-key --gpgdir "$keyring" --lsign-key "$key"
+      "${as_root[@]}" pacman-key --gpgdir "$keyring" --init &&
+        "${as_root[@]}" pacman-key --gpgdir "$keyring" --add "$served/stalewood.asc" &&
+        "${as_root[@]}" pacman-key --gpgdir "$keyring" --lsign-key "$key"
     } >"$scratch/pacman-key.log" 2>&1 || fail "pacman-key:"$'\n'"$(cat "$scratch/pacman-key.log")"
     gpgconf --homedir "$keyring" --kill all
     rm -f "$keyring"/S.*
