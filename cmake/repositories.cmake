@@ -1,0 +1,23 @@
+# cmake --build build/release --target repositories
+#
+# Writes build/release/repositories/: the signed apt, dnf/zypper and pacman
+# repositories of a release, with its public key and a signed SHA256SUMS,
+# from every package that packaging made (cmake/make-repositories.sh says
+# what goes where). The key is named when the target runs, by
+# STALEWOOD_SIGNING_KEY in the environment; CONTRIBUTING.md has the steps
+# of a release.
+
+set(STALEWOOD_REPOSITORY_URL "https://quorvexlabs.github.io/stalewood" CACHE STRING
+    "Where the tree the repositories target writes is published: the address of its top directory")
+# This build's packages and those of its siblings (build/release-arm64 beside
+# build/release, and the like), wherever cpack was run in them; patterns are
+# matched when the target runs.
+set(STALEWOOD_PACKAGE_DIRS "${PROJECT_BINARY_DIR};${PROJECT_BINARY_DIR}-*" CACHE STRING
+    "The directories whose packages the repositories target publishes (patterns allowed; relative to the build directory)")
+
+add_custom_target(repositories
+  COMMAND bash ${CMAKE_CURRENT_LIST_DIR}/make-repositories.sh ${PROJECT_SOURCE_DIR}
+          ${PROJECT_BINARY_DIR}/repositories ${STALEWOOD_REPOSITORY_URL} ${STALEWOOD_PACKAGE_DIRS}
+  COMMENT "Writing the signed package repositories into ${PROJECT_BINARY_DIR}/repositories"
+  USES_TERMINAL
+  VERBATIM)
