@@ -12,7 +12,10 @@
 # usage: git_command.sh <version>
 # shellcheck source=lib.sh
 . "$(dirname "$0")/lib.sh"
-export LC_ALL=C.UTF-8 MANWIDTH=80 MAN_DISABLE_SECCOMP=1 MANPAGER=cat PAGER=cat GIT_PAGER=cat
+# A width other than man's own 80: man then neither reads a formatted page
+# that an earlier run (of another version of the page) left in the
+# system's cache, /var/cache/man, nor leaves one there.
+export LC_ALL=C.UTF-8 MANWIDTH=100 MAN_DISABLE_SECCOMP=1 MANPAGER=cat PAGER=cat GIT_PAGER=cat
 unset MANPATH GIT_EXEC_PATH
 version=$1
 # No user configuration (an alias, a help.format) between git and the tool.
