@@ -6,22 +6,21 @@
 # emulator skip themselves with the reason, listed at the end.
 #
 # usage: emulated_tests.sh <cmake> <ctest> <preset> <source dir> <build dir>
-set -u
+# shellcheck source=packaging/lib.sh
+. "$(dirname "$0")/packaging/lib.sh"
 cmake=$1
 ctest=$2
 preset=$3
 source=$4
 build=$5
 
-source "$(dirname "$0")/step.sh"
 step "$cmake" -S "$source" -B "$build" --preset "$preset"
 step "$cmake" --build "$build"
-"$ctest" --test-dir "$build" --output-on-failure --timeout 600 --parallel 2 >"$step_log" 2>&1
-status=$?
-if ((status != 0)); then
-  cat "$step_log"
+log=$scratch/log
+if ! "$ctest" --test-dir "$build" --output-on-failure --timeout 600 --parallel 2 >"$log" 2>&1; then
+  cat "$log"
   echo "FAIL: the $preset tests"
   exit 1
 fi
-grep -E '^[0-9]+% tests passed' "$step_log"
-sed -n '/^The following tests did not run:$/,$p' "$step_log"
+grep -E '^[0-9]+% tests passed' "$log"
+sed -n '/^The following tests did not run:$/,$p' "$log"

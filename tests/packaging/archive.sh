@@ -10,32 +10,24 @@
 # emulator that runs its tool here.
 #
 # usage: archive.sh <archive> <version> <source dir> [<emulator>...]
-set -u
-export LC_ALL=C
+# shellcheck source=lib.sh
+. "$(dirname "$0")/lib.sh"
+# shellcheck source=tree.sh
+. "$(dirname "$0")/tree.sh"
 archive=$1
 version=$2
 source=$3
 run=("${@:4}")
-failures=0
-fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
-# shellcheck source=tree.sh
-. "$(dirname "$0")/tree.sh"
-
-if [[ ! -f $archive ]]; then
-  echo "FAIL: no $archive; there are:" "$(dirname "$archive")"/*
-  exit 1
-fi
-scratch=$(mktemp -d)
-trap 'rm -rf "$scratch"' EXIT
+require_file "$archive"
 top=$(basename "$archive" .tar.gz)
 
 tar -xzf "$archive" -C "$scratch" || fail "tar cannot unpack $(basename "$archive")"
 [[ $(cd "$scratch" && find . -mindepth 1 -maxdepth 1) == "./$top" ]] ||
   fail "the archive does not hold the one directory $top"
 check_tree "$scratch/$top" portable "$source"
-tar -tvzf "$archive" | awk '$1 ~ /^-/ && $6 !~ /\/bin\/stalewood$/ && $1 != "-rw-r--r--" { print "FAIL: file mode: " $0; bad = 1 }
-  $6 ~ /\/bin\/stalewood$/ && $1 != "-rwxr-xr-x" { print "FAIL: program mode: " $0; bad = 1 }
-  END { exit bad }' || failures=$((failures + 1))
+# Listing lines: mode owner size date time path.
+contents=$(tar -tvzf "$archive") || fail "tar cannot list $(basename "$archive")"
+check_modes "$(awk '{ print $1, $2, $6 }' <<<"$contents")" portable "$top/" root/root
 
 # Static: no program interpreter, no dynamic section naming a library;
 # and position-independent (-static-pie), so that it loads at a random
@@ -47,8 +39,7 @@ if readelf -lW "$tool" | grep -q 'Requesting program interpreter'; then
 fi
 needed=$(readelf -d "$tool" | grep '(NEEDED)')
 [[ -z $needed ]] || fail "the tool needs shared libraries:"$'\n'"$needed"
-readelf -SW "$tool" | grep -q ' \.symtab ' && fail "the tool is not stripped"
-readelf -SW "$tool" | grep -q ' \.comment ' && fail "the tool has a .comment section"
+check_stripped "$tool"
 
 screen=$(env -i "${run[@]}" "$tool" -V 2>&1) && [[ $screen == *"stalewood v$version "* ]] ||
   fail "the archive's bin/stalewood -V: $screen"
@@ -61,5 +52,4 @@ if ((${#run[@]} == 0)); then
     fail "git stalewood, with the archive's bin/ on PATH"
 fi
 
-((failures == 0)) && echo "$(basename "$archive") holds a static tool that works"
-((failures == 0))
+finish "$(basename "$archive") holds a static tool that works"

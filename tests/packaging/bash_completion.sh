@@ -17,8 +17,8 @@
 # installed_completion.sh run it so, with the package laid over the system).
 #
 # usage: bash_completion.sh <source dir>|--installed <stalewood binary>
-set -u
-export LC_ALL=C
+# shellcheck source=lib.sh
+. "$(dirname "${BASH_SOURCE[0]}")/lib.sh"
 unset BASH_COMPLETION_USER_DIR XDG_DATA_HOME
 # shellcheck source=completion_setup.sh
 . "$(dirname "${BASH_SOURCE[0]}")/completion_setup.sh"
@@ -89,10 +89,7 @@ cases=(
 
 check() { # command line, expected offers in brackets
   complete_line "$1"
-  if [[ $offered != "$2" ]]; then
-    echo "FAIL: '$1' offered [$offered], expected [$2]"
-    failures=$((failures + 1))
-  fi
+  [[ $offered == "$2" ]] || fail "'$1' offered [$offered], expected [$2]"
 }
 for case in "${cases[@]}"; do
   rest=${case%%|*}
@@ -106,12 +103,9 @@ check "git -c color.ui=never stalewood --path al" "[alpha] [alps]"
 
 for command in stalewood git-stalewood; do
   registered=$(complete -p $command 2>&1)
-  [[ $registered == "complete -F _stalewood $command" ]] || {
-    echo "FAIL: completion not registered for $command: $registered"
-    failures=$((failures + 1))
-  }
+  [[ $registered == "complete -F _stalewood $command" ]] ||
+    fail "completion not registered for $command: $registered"
 done
 
 total=$((${#cases[@]} * 3 + 2))
-((failures == 0)) && echo "all $total command lines complete as expected"
-((failures == 0))
+finish "all $total command lines complete as expected"

@@ -1,18 +1,18 @@
 # shellcheck shell=bash disable=SC2034 # the variables are for the sourcing check
-# Sourced by bash_completion.sh and fish_completion.sh, the setup they share:
+# Sourced by bash_completion.sh and fish_completion.sh after lib.sh, the
+# setup they share:
 #
 #   all_single, all_double  every option of the tool, as -name and --name,
 #                           sorted, read from its usage text (option_names.sh)
 #                           so that an option added to the tool and forgotten
 #                           in a completion fails the check;
-#   scratch                 a directory removed on exit; HOME is in it;
+#   HOME                    a directory in $scratch;
 #   prefix                  with a source tree: the tool's tree as
 #                           cmake --install lays it out (tree.sh), made of
 #                           links to the source files and the binary, its
 #                           bin/ first on PATH; a shell finds the completions
 #                           there once pointed at it. With --installed, unset:
 #                           the shell finds what is installed by itself;
-#   failures                0;
 #   the working directory   holds alpha/, alps/, beta/ and alpine.txt.
 #
 # usage (sourced): . completion_setup.sh <source dir>|--installed <stalewood binary>
@@ -25,10 +25,8 @@ names=$(bash "$helpers/option_names.sh" "$binary") || { echo "FAIL: see above"; 
 # shellcheck disable=SC2086 # one name a word
 all_single=$(printf -- '-%s\n' $names | sort | paste -sd ' ')
 all_double=${all_single//-/--}
-failures=0
 
-scratch=$(mktemp -d)
-trap 'rm -rf "$scratch"' EXIT
+# shellcheck disable=SC2154 # lib.sh's
 export HOME=$scratch/home
 mkdir -p "$HOME"
 

@@ -5,15 +5,12 @@
 # each overridden tag does not apply.
 #
 # usage: deb_lintian.sh <deb>
-set -u
+# shellcheck source=lib.sh
+. "$(dirname "$0")/lib.sh"
 deb=$1
-if [[ ! -f $deb ]]; then
-  echo "FAIL: no $deb"
-  exit 1
-fi
+require_file "$deb"
 # lintian's exit status follows its own --fail-on; the tags decide here.
-log=$(mktemp)
-trap 'rm -f "$log"' EXIT
+log=$scratch/log
 lintian --display-info --pedantic --fail-on none "$deb" >"$log" 2>&1
 status=$?
 output=$(grep -v '^running with root privileges is not recommended!$' "$log")

@@ -10,24 +10,16 @@
 # and the emulator that runs its tool here.
 #
 # usage: deb_package.sh <deb> <debian version> <source dir> [<architecture> <emulator>...]
-set -u
-export LC_ALL=C
+# shellcheck source=lib.sh
+. "$(dirname "$0")/lib.sh"
+# shellcheck source=tree.sh
+. "$(dirname "$0")/tree.sh"
 deb=$1
 version=$2
 source=$3
 arch=${4:-$(dpkg --print-architecture)}
 run=("${@:5}")
-failures=0
-fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
-# shellcheck source=tree.sh
-. "$(dirname "$0")/tree.sh"
-
-if [[ ! -f $deb ]]; then
-  echo "FAIL: no $deb; there are:" "$(dirname "$deb")"/*
-  exit 1
-fi
-scratch=$(mktemp -d)
-trap 'rm -rf "$scratch"' EXIT
+require_file "$deb"
 
 field() { dpkg-deb --field "$deb" "$1"; }
 [[ $(field Package) == stalewood ]] || fail "Package: $(field Package)"
@@ -40,12 +32,7 @@ depends=", $(field Depends),"
 
 # Listing lines: mode owner size date time path.
 contents=$(dpkg-deb --contents "$deb") || fail "dpkg-deb --contents failed"
-[[ -z $(awk '$6 !~ /^\.\/usr\// && $6 != "./"' <<<"$contents") ]] || fail "files outside /usr:"$'\n'"$contents"
-awk '$2 != "root/root" { print "FAIL: not owned by root: " $0; bad = 1 }
-     $1 ~ /^d/ && $1 != "drwxr-xr-x" { print "FAIL: directory mode: " $0; bad = 1 }
-     $6 == "./usr/bin/stalewood" && $1 != "-rwxr-xr-x" { print "FAIL: program mode: " $0; bad = 1 }
-     $1 ~ /^-/ && $6 != "./usr/bin/stalewood" && $1 != "-rw-r--r--" { print "FAIL: file mode: " $0; bad = 1 }
-     END { exit bad }' <<<"$contents" || failures=$((failures + 1))
+check_modes "$(awk '{ print $1, $2, $6 }' <<<"$contents")" deb ./usr/ root/root
 
 root=$scratch/root
 dpkg-deb --extract "$deb" "$root" || fail "dpkg-deb --extract failed"
@@ -77,8 +64,7 @@ readelf -h "$tool" | grep -q 'DYN (' || fail "the tool is not position-independe
 readelf -d "$tool" | grep -q 'BIND_NOW' || fail "the tool is not linked with -z now"
 readelf -lW "$tool" | grep -q 'GNU_RELRO' || fail "the tool is not linked with -z relro"
 readelf --dyn-syms -W "$tool" | grep -Eq ' (__open_2|__[a-z_]+_chk)(@|$)' || fail "the tool calls no fortified function"
-readelf -SW "$tool" | grep -q ' \.symtab ' && fail "the tool is not stripped"
-readelf -SW "$tool" | grep -q ' \.comment ' && fail "the tool has a .comment section"
+check_stripped "$tool"
 # On arm64, return addresses signed (-mbranch-protection): the C and C++
 # libraries linked in have no paciasp, so each one is the tool's own.
 if [[ $arch == arm64 ]] && ! aarch64-linux-gnu-objdump -d "$tool" | grep -q 'paciasp'; then
@@ -89,5 +75,4 @@ screen=$("${run[@]}" "$tool" -V 2>&1) && [[ $screen == *"stalewood v${version%-*
   fail "packaged usr/bin/stalewood -V: $screen"
 bash "$(dirname "$0")/report_check.sh" "${run[@]}" "$tool" || fail "the packaged tool's report"
 
-((failures == 0)) && echo "$(basename "$deb") holds the tree Debian expects"
-((failures == 0))
+finish "$(basename "$deb") holds the tree Debian expects"

@@ -16,18 +16,15 @@
 # piuparts' whole log is written to the log file given.
 #
 # usage: deb_piuparts.sh <deb> <packaging dir> <log file> [mirror]
-set -u
-export LC_ALL=C
+# shellcheck source=lib.sh
+. "$(dirname "$0")/lib.sh"
 deb=$1
 packaging=$2
 log=$3
 mirror=${4:-}
 distribution=bookworm
 
-if [[ ! -f $deb ]]; then
-  echo "FAIL: no $deb"
-  exit 1
-fi
+require_file "$deb"
 if (($(id -u) != 0)); then
   echo "SKIP: piuparts needs root to make its chroot"
   exit 77
@@ -40,10 +37,8 @@ if [[ -z $mirror ]]; then
 fi
 mirror=${mirror%/}
 
-# piuparts makes its chroot in here; a run that was killed may leave /proc
-# and the like mounted in it, which must not be emptied.
-scratch=$(mktemp -d)
-trap 'rm -rf --one-file-system "$scratch"' EXIT
+# piuparts makes its chroot in $scratch; a run that was killed may leave
+# /proc and the like mounted in it, which lib.sh does not empty.
 
 # The archive is reachable when its Release file for the distribution can
 # be fetched, as debootstrap fetches it (wget), within a short time.
@@ -73,8 +68,12 @@ case \$screen in
   *) echo "FAIL: stalewood -V: \$screen"; exit 1 ;;
 esac
 EOF
-# With no argument, report_check.sh runs the stalewood found on PATH.
-cp "$packaging/report_check.sh" "$scripts/post_install_stalewood_report"
+# With no argument, report_check.sh runs the stalewood found on PATH; it
+# goes there in one file with the library it sources.
+{
+  echo '#!/usr/bin/env bash'
+  cat "$packaging/lib.sh" "$packaging/report_check.sh"
+} >"$scripts/post_install_stalewood_report"
 chmod 755 "$scripts"/*
 
 # --mirror with "main" alone: the chroot needs no other component, and

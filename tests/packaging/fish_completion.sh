@@ -17,7 +17,8 @@
 # allowed besides the expected ones.
 #
 # usage: fish_completion.sh <source dir>|--installed <stalewood binary>
-set -u
+# shellcheck source=lib.sh
+. "$(dirname "${BASH_SOURCE[0]}")/lib.sh"
 export LC_ALL=C.UTF-8
 # shellcheck source=completion_setup.sh
 . "$(dirname "${BASH_SOURCE[0]}")/completion_setup.sh"
@@ -93,10 +94,7 @@ check() { # command line, expected offers, offers also allowed
   for word in $2; do
     [[ " $got " == *" $word "* ]] || extra+=("(missing $word)")
   done
-  if ((${#extra[@]})); then
-    echo "FAIL: '$1' offered [$got], expected [$2]: ${extra[*]}"
-    failures=$((failures + 1))
-  fi
+  ((${#extra[@]} == 0)) || fail "'$1' offered [$got], expected [$2]: ${extra[*]}"
 }
 for case in "${cases[@]}"; do
   rest=${case%%|*}
@@ -107,11 +105,7 @@ for case in "${cases[@]}"; do
 done
 check "git -C . stalewood --ver" "--version"
 offered_commands=" ${offered[git stale]} "
-[[ $offered_commands == *" stalewood "* ]] || {
-  echo "FAIL: 'git stale' does not offer stalewood:$offered_commands"
-  failures=$((failures + 1))
-}
+[[ $offered_commands == *" stalewood "* ]] || fail "'git stale' does not offer stalewood:$offered_commands"
 
 total=$((${#cases[@]} * 3 + 2))
-((failures == 0)) && echo "all $total command lines complete as expected in fish $(fish --version | sed 's/.* //')"
-((failures == 0))
+finish "all $total command lines complete as expected in fish $(fish --version | sed 's/.* //')"

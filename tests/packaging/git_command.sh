@@ -10,15 +10,14 @@
 # directory of an install first on PATH, as install_tree.sh does.
 #
 # usage: git_command.sh <version>
-set -u
-export LC_ALL=C.UTF-8 MANWIDTH=80 MAN_DISABLE_SECCOMP=1 MANPAGER=cat PAGER=cat GIT_PAGER=cat
+# shellcheck source=lib.sh
+. "$(dirname "$0")/lib.sh"
+# A width other than man's own 80: man then neither reads a formatted page
+# that an earlier run (of another version of the page) left in the
+# system's cache, /var/cache/man, nor leaves one there.
+export LC_ALL=C.UTF-8 MANWIDTH=100 MAN_DISABLE_SECCOMP=1 MANPAGER=cat PAGER=cat GIT_PAGER=cat
 unset MANPATH GIT_EXEC_PATH
 version=$1
-failures=0
-fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
-
-scratch=$(mktemp -d)
-trap 'rm -rf "$scratch"' EXIT
 # No user configuration (an alias, a help.format) between git and the tool.
 export HOME=$scratch XDG_CONFIG_HOME=$scratch/.config
 
@@ -44,5 +43,4 @@ for command in "git help stalewood" "git stalewood --help"; do
     grep -q '^STALEWOOD(1) ' <<<"$page" || fail "$command does not show the man page:"$'\n'"$(head -n 5 <<<"$page")"
 done
 
-((failures == 0)) && echo "git stalewood is a Git command with its man page"
-((failures == 0))
+finish "git stalewood is a Git command with its man page"

@@ -5,36 +5,24 @@
 # the completions, and that Git finds git-stalewood.
 #
 # usage: install_tree.sh <cmake> <build dir> <source dir>
-set -u
+# shellcheck source=lib.sh
+. "$(dirname "$0")/lib.sh"
+# shellcheck source=tree.sh
+. "$(dirname "$0")/tree.sh"
 export LC_ALL=C.UTF-8 MANWIDTH=80 MAN_DISABLE_SECCOMP=1
 cmake=$1
 build=$2
 source=$3
-failures=0
-fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
-# shellcheck source=tree.sh
-. "$(dirname "$0")/tree.sh"
-
-scratch=$(mktemp -d)
-trap 'rm -rf "$scratch"' EXIT
 
 # Staged install: nothing may land outside DESTDIR.
-if ! DESTDIR=$scratch/stage "$cmake" --install "$build" --prefix /opt/stalewood >"$scratch/log" 2>&1; then
-  cat "$scratch/log"
-  echo "FAIL: staged install"
-  exit 1
-fi
+step env DESTDIR="$scratch/stage" "$cmake" --install "$build" --prefix /opt/stalewood
 [[ $(cd "$scratch/stage" && find . -mindepth 1 -maxdepth 1) == ./opt ]] ||
   fail "DESTDIR install wrote outside DESTDIR/opt/stalewood"
 check_tree "$scratch/stage/opt/stalewood" tool "$source"
 
 # Plain install under a prefix, then use what was installed.
 prefix=$scratch/prefix
-if ! "$cmake" --install "$build" --prefix "$prefix" >"$scratch/log" 2>&1; then
-  cat "$scratch/log"
-  echo "FAIL: install to $prefix"
-  exit 1
-fi
+step "$cmake" --install "$build" --prefix "$prefix"
 check_tree "$prefix" tool "$source"
 
 if ! version=$("$prefix/bin/stalewood" -V 2>&1) || [[ $version != *"stalewood v"* ]]; then
@@ -48,5 +36,4 @@ bash "$(dirname "$0")/report_check.sh" "$prefix/bin/stalewood" || fail "installe
 page=$(MANPATH=$prefix/share/man man stalewood 2>&1) && [[ $page == *NAME*stalewood* ]] ||
   fail "man does not find stalewood under $prefix/share/man: $page"
 
-((failures == 0)) && echo "installed tree is complete and usable"
-((failures == 0))
+finish "installed tree is complete and usable"

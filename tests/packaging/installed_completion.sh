@@ -18,26 +18,18 @@
 #         the prefix /usr/local (git_command.sh).
 #
 # usage: installed_completion.sh bash|zsh|fish|git <cmake> <build dir> <packaging dir> [<version>]
-set -u
+# shellcheck source=lib.sh
+. "$(dirname "$0")/lib.sh"
 export LC_ALL=C.UTF-8
 shell=$1
 cmake=$2
 build=$3
 packaging=$4
 version=${5-}
-failures=0
-fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
-
-scratch=$(mktemp -d)
-trap 'rm -rf "$scratch"' EXIT
 install() { # prefix, then environment assignments
   local prefix=$1
   shift
-  if ! env "$@" "$cmake" --install "$build" --prefix "$prefix" >"$scratch/log" 2>&1; then
-    cat "$scratch/log"
-    echo "FAIL: install to $prefix"
-    exit 1
-  fi
+  step env "$@" "$cmake" --install "$build" --prefix "$prefix"
 }
 prefix=$scratch/prefix
 install "$prefix"
@@ -101,5 +93,4 @@ git)
   ;;
 esac
 
-((failures == 0)) && echo "the installed $shell files work"
-((failures == 0))
+finish "the installed $shell files work"

@@ -1,13 +1,34 @@
+# shellcheck shell=bash
 # Sourced first by every packaging check: what each of them needs.
 #
-#   set -u and the C locale, so that no check depends on the caller's;
+#   set -u and the C locale, so that no check depends on the caller's (a
+#                  check that needs UTF-8 sets LC_ALL again after this);
 #   fail MESSAGE   prints "FAIL: MESSAGE" and counts it, and the check goes on;
 #   $scratch       a directory of the check's own, removed when it ends;
+#   on_exit COMMAND
+#                  a clean-up of the check's own (unmounting what it mounted
+#                  in $scratch), run before the scratch directory is removed;
+#   require_file FILE
+#                  ends the check unless FILE (the package it checks) exists;
+#   step COMMAND [ARGUMENT...]
+#                  runs a command that must work before there is anything
+#                  to check (a build, an install), its output kept aside; on
+#                  failure prints that output and FAIL with the command, and
+#                  ends the check;
 #   finish MESSAGE ends the check: MESSAGE when nothing failed, status 0;
 #                  status 1 otherwise.
 #
-# A check that needs its own clean-up adds it with on_exit COMMAND, which
-# runs before the scratch directory is removed.
+# No set -e: a check counts its failures and goes on, to show them all. No
+# pipefail either: the checks ask "does the listing hold X" with
+# `producer | grep -q X`, and grep -q leaves at the first match, so that a
+# long producer dies of SIGPIPE; under pipefail that death would make the
+# answer "no", and `... | grep -q .symtab && fail` would pass an unstripped
+# tool. A check whose producer may fail takes its output first
+# (listing=$(dpkg-deb --contents ...) || fail ...), then reads it.
+#
+# The helpers that only start another check (needs.sh, in_root.sh,
+# zsh_in_root.sh, which end with exec) or print (option_names.sh) do not
+# source this: exec would leave the scratch directory behind.
 set -u
 export LC_ALL=C
 failures=0
@@ -18,14 +39,28 @@ fail() {
 scratch=$(mktemp -d)
 exit_commands=()
 on_exit() { exit_commands+=("$*"); }
+# --one-file-system: what a killed check left mounted in $scratch (a chroot's
+# /proc, a disorderfs) stays, rather than be emptied.
 run_exit_commands() {
   local command
   for command in "${exit_commands[@]}"; do
     eval "$command"
   done
-  rm -rf "$scratch"
+  rm -rf --one-file-system "$scratch"
 }
 trap run_exit_commands EXIT
+require_file() {
+  [[ -f $1 ]] && return
+  echo "FAIL: no $1; there are:" "$(dirname "$1")"/*
+  exit 1
+}
+step() {
+  if ! "$@" >"$scratch/step.log" 2>&1; then
+    cat "$scratch/step.log"
+    echo "FAIL: $*"
+    exit 1
+  fi
+}
 finish() {
   ((failures == 0)) && echo "$*"
   ((failures == 0))

@@ -6,14 +6,13 @@
 # title line is the tool's.
 #
 # usage: man_page.sh <man page> <stalewood binary>
-set -u
+# shellcheck source=lib.sh
+. "$(dirname "$0")/lib.sh"
+# shellcheck source=tree.sh
+. "$(dirname "$0")/tree.sh"
 export LC_ALL=C.UTF-8 MANWIDTH=80 MAN_DISABLE_SECCOMP=1
 page=$1
 binary=$2
-failures=0
-fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
-# shellcheck source=tree.sh
-. "$(dirname "${BASH_SOURCE[0]}")/tree.sh"
 
 warnings=$(groff -man -ww -z "$page" 2>&1)
 [[ -z $warnings ]] || fail "groff warns about $page:"$'\n'"$warnings"
@@ -31,7 +30,7 @@ grep -q 'git-for-each-ref(1)' <<<"$plain" || fail "SEE ALSO does not name git-fo
 
 # The OPTIONS section runs from its heading to the next heading.
 options=$(sed -n '/^OPTIONS$/,/^[A-Z]/p' <<<"$plain")
-names=$(bash "$(dirname "${BASH_SOURCE[0]}")/option_names.sh" "$binary") || fail "no option names"
+names=$(bash "$(dirname "$0")/option_names.sh" "$binary") || fail "no option names"
 for name in $names; do
   grep -Eq -- "(^|[ ,])-$name([ ,=]|$)" <<<"$options" || fail "OPTIONS does not describe -$name"
 done
@@ -59,9 +58,8 @@ done
 diagnostics=$(sed -n '/^DIAGNOSTICS$/,/^[A-Z]/p' <<<"$plain")
 mask() { sed -E 's/"[^"]*"/"V"/g; s/ -[A-Za-z]+/ -N/g; /^ *(Error|bad flag)/s/: [^:]*$/: X/; s/^ +//'; }
 masked=$(mask <<<"$diagnostics")
-repo=$(mktemp -d)
-trap 'rm -rf "$repo"' EXIT
-git -C "$repo" init -q
+repo=$scratch/repo
+git init -q "$repo"
 git -C "$repo" -c user.name=A -c user.email=a@example.com commit -q --allow-empty -m first
 while read -r -a arguments; do
   message=$(cd "$repo" && "$binary" "${arguments[@]}" 2>&1 >/dev/null | head -n 1)
@@ -86,5 +84,4 @@ footer=$(grep -v '^$' <<<"$plain" | tail -n 1)
 [[ -n $version && $footer == *"stalewood $version "* ]] ||
   fail "the title line does not carry version '$version': $footer"
 
-((failures == 0)) && echo "man page renders and matches the tool"
-((failures == 0))
+finish "man page renders and matches the tool"

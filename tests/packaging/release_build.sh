@@ -6,7 +6,8 @@
 # The other deb and archive checks use what it leaves in the package directory.
 #
 # usage: release_build.sh <cmake> <cpack> <source dir> <build dir> <package dir> [<preset>]
-set -u
+# shellcheck source=lib.sh
+. "$(dirname "$0")/lib.sh"
 cmake=$1
 cpack=$2
 source=$3
@@ -14,7 +15,6 @@ build=$4
 packages=$5
 preset=${6:-release}
 
-source "$(dirname "$0")/../step.sh"
 step "$cmake" -S "$source" -B "$build" --preset "$preset"
 step "$cmake" --build "$build"
 rm -rf "$packages"

@@ -6,15 +6,13 @@
 # found on PATH (as in piuparts' chroot, deb_piuparts.sh).
 #
 # usage: report_check.sh [<stalewood binary> [ARGUMENT...]]
-set -u
+# In piuparts' chroot this file runs alone, with lib.sh put before it in
+# the same file (deb_piuparts.sh).
+# shellcheck source=lib.sh
+[[ $(type -t finish) == function ]] || . "$(dirname "$0")/lib.sh"
 export LC_ALL=C.UTF-8
 binary=("$@")
 ((${#binary[@]})) || binary=(stalewood)
-failures=0
-fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
-
-scratch=$(mktemp -d)
-trap 'rm -rf "$scratch"' EXIT
 repo=$scratch/repo
 commit() { # author, date, message
   GIT_AUTHOR_NAME=$1 GIT_AUTHOR_EMAIL=someone@example.test GIT_AUTHOR_DATE=$2 \
@@ -45,6 +43,5 @@ grep -q $'\e\\[' <<<"$(grep 'feature/old' <<<"$report")" || fail "the 100-day ro
 if ((failures)); then
   echo "report of ${binary[*]}:"
   printf '%s\n' "$report"
-  exit 1
 fi
-echo "report of ${binary[*]} on a real repository is right"
+finish "report of ${binary[*]} on a real repository is right"

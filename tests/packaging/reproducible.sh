@@ -23,15 +23,13 @@
 # preset's packages (packaging.release.arm64).
 #
 # usage: reproducible.sh <cmake> <cpack> <source dir> <package dir> [<preset>]
-set -u
-export LC_ALL=C
+# shellcheck source=lib.sh
+. "$(dirname "$0")/lib.sh"
 cmake=$1
 cpack=$2
 source=$(realpath "$3")
 first=$(realpath "$4")
 preset=${5:-release}
-failures=0
-fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
 
 # What packaging.release left: the packages and SHA256SUMS.
 deb=$(find "$first" -maxdepth 1 -name '*.deb' -printf '%f\n')
@@ -75,13 +73,11 @@ wrong=$(stamps "$first" | grep -vxF -e "ar: $expected_ar" -e "control: $expected
   -e "data: $expected_tar" -e "archive: $expected_tar" -e "rpm: $epoch")
 [[ -z $wrong ]] || fail "time stamps other than the last commit's ($expected_tar UTC):"$'\n'"$(sort -u <<<"$wrong")"
 
-scratch=$(mktemp -d)
 mounted=
-cleanup() {
+unmount() {
   [[ -n $mounted ]] && { fusermount -u "$mounted" 2>/dev/null || umount "$mounted"; }
-  rm -rf "$scratch"
 }
-trap cleanup EXIT
+on_exit unmount
 
 # The second build's user: an unprivileged one when this runs as root.
 as_user=()
@@ -143,5 +139,4 @@ for file in $packages SHA256SUMS; do
 done
 
 # shellcheck disable=SC2086 # a name a word
-((failures == 0)) && echo "two builds made the same" $packages "and SHA256SUMS"
-((failures == 0))
+finish "two builds made the same" $packages "and SHA256SUMS"

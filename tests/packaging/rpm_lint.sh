@@ -3,7 +3,8 @@
 # cmake/rpm/rpmlint.toml filters out, each filter with its reason there.
 #
 # usage: rpm_lint.sh <rpm> <rpmlint settings>
-set -u
+# shellcheck source=lib.sh
+. "$(dirname "$0")/lib.sh"
 rpm_file=$1
 settings=$2
 

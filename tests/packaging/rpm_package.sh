@@ -4,7 +4,7 @@
 # library), holds exactly the RPM tree (tree.sh) under /usr, owned by root
 # with the usual modes, README and licence marked as documentation and
 # licence as the tree marks them, and owns no directory of the system's.
-# Installed with rpm --root into a scratch tree, it lays out that tree, rpm
+# Its tool is stripped. Installed with rpm --root into a scratch tree, it lays out that tree, rpm
 # verifies every file, the installed tool reports on a real repository, and
 # removing the package leaves no file, nor a directory of its own, behind.
 #
@@ -17,24 +17,16 @@
 # and its tool run through the EMULATOR command given (qemu-user).
 #
 # usage: rpm_package.sh <rpm> <version>-<release> <machine> <source dir> [EMULATOR...]
-set -u
-export LC_ALL=C
+# shellcheck source=lib.sh
+. "$(dirname "$0")/lib.sh"
+# shellcheck source=tree.sh
+. "$(dirname "$0")/tree.sh"
 rpm_file=$1
 version=$2
 machine=$3
 source=$4
 emulator=("${@:5}")
-failures=0
-fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
-# shellcheck source=tree.sh
-. "$(dirname "$0")/tree.sh"
-
-if [[ ! -f $rpm_file ]]; then
-  echo "FAIL: no $rpm_file; there are:" "$(dirname "$rpm_file")"/*
-  exit 1
-fi
-scratch=$(mktemp -d)
-trap 'rm -rf "$scratch"' EXIT
+require_file "$rpm_file"
 
 tag() { rpm -qp --qf "%{$1}" "$rpm_file" 2>/dev/null; }
 [[ $(tag NAME) == stalewood ]] || fail "Name: $(tag NAME)"
@@ -47,12 +39,8 @@ grep -q '^libc\.so\.6' <<<"$requires" || fail "Requires does not name the C libr
 
 # One line a file or directory: mode owner path.
 contents=$(rpm -qp --qf '[%{FILEMODES:perms} %{FILEUSERNAME}:%{FILEGROUPNAME} %{FILENAMES}\n]' "$rpm_file")
-awk '$2 != "root:root" { print "FAIL: not owned by root: " $0; bad = 1 }
-     $3 !~ /^\/usr\// { print "FAIL: outside /usr: " $0; bad = 1 }
-     $1 ~ /^d/ && $1 != "drwxr-xr-x" { print "FAIL: directory mode: " $0; bad = 1 }
-     $3 == "/usr/bin/stalewood" && $1 != "-rwxr-xr-x" { print "FAIL: program mode: " $0; bad = 1 }
-     $1 ~ /^-/ && $3 != "/usr/bin/stalewood" && $1 != "-rw-r--r--" { print "FAIL: file mode: " $0; bad = 1 }
-     $1 ~ /^d/ && $3 ~ /^\/usr(\/bin|\/share|\/share\/man|\/share\/man\/man1|\/share\/doc|\/share\/licenses)?$/ {
+check_modes "$contents" rpm /usr/ root:root
+awk '$1 ~ /^d/ && $3 ~ /^(\/|\/usr(\/bin|\/share|\/share\/man|\/share\/man\/man1|\/share\/doc|\/share\/licenses)?)$/ {
        print "FAIL: owns a directory of the system: " $0; bad = 1 }
      END { exit bad }' <<<"$contents" || failures=$((failures + 1))
 diff -u --label "rpm:doc in the tree" --label "rpm -qd" <(tree_marked rpm doc | sed 's|^|/usr/|') \
@@ -66,16 +54,13 @@ as_root=()
 root=$scratch/root
 install=(--install --nodeps)
 [[ $machine == "$(uname -m)" ]] || install+=(--ignorearch)
-if ! "${as_root[@]}" rpm --root "$root" "${install[@]}" "$rpm_file" >"$scratch/log" 2>&1; then
-  cat "$scratch/log"
-  echo "FAIL: rpm --root $root ${install[*]} $(basename "$rpm_file")"
-  exit 1
-fi
+step "${as_root[@]}" rpm --root "$root" "${install[@]}" "$rpm_file"
 check_tree "$root/usr" rpm "$source"
 verified=$("${as_root[@]}" rpm --root "$root" --verify --nodeps stalewood 2>&1) ||
   fail "rpm --verify after installing:"$'\n'"$verified"
 
 tool=$root/usr/bin/stalewood
+check_stripped "$tool"
 screen=$("${emulator[@]}" "$tool" -V 2>&1) && [[ $screen == *"stalewood v${version%-*} "* ]] ||
   fail "installed usr/bin/stalewood -V: $screen"
 bash "$(dirname "$0")/report_check.sh" "${emulator[@]}" "$tool" || fail "the installed tool's report"
@@ -86,5 +71,4 @@ bash "$(dirname "$0")/report_check.sh" "${emulator[@]}" "$tool" || fail "the ins
 left=$(cd "$root" && find usr ! -type d; find usr -depth -type d -path '*stalewood*')
 [[ -z $left ]] || fail "left after rpm --erase:"$'\n'"$left"
 
-((failures == 0)) && echo "$(basename "$rpm_file") installs the tree Fedora and openSUSE expect, and its tool works"
-((failures == 0))
+finish "$(basename "$rpm_file") installs the tree Fedora and openSUSE expect, and its tool works"

@@ -11,8 +11,15 @@
 #       its source in SOURCE (a gzip one that source compressed, with no
 #       name or time stamp of its own), each link to its target, the
 #       program executable; every fault is reported with fail().
+#   check_modes LISTING KIND PREFIX [OWNER]
+#       a package's LISTING, a line "mode owner path" each, holds nothing
+#       outside PREFIX (save the directories above it); each directory is
+#       drwxr-xr-x, the program of KIND -rwxr-xr-x, every other file
+#       -rw-r--r--, and everything is owned by OWNER when that is given.
+#   check_stripped TOOL
+#       the program as the packages ship it: no symbol table, no .comment.
 #
-# A caller defines fail MESSAGE, which counts the failure.
+# fail comes from lib.sh, which the caller sourced first.
 
 tree_file=$(realpath "$(dirname "${BASH_SOURCE[0]}")/../../cmake/installed-tree.txt")
 
@@ -58,4 +65,22 @@ check_tree() { # root kind source
     *) fail "$(basename "$tree_file"): $path: no way to install \"$how\"" ;;
     esac
   done < <(tree_entries "$kind")
+}
+
+check_modes() { # listing kind prefix [owner]
+  local programs
+  programs=$(tree_entries "$2" | awk '$2 == "program" { print $1 }')
+  awk -v prefix="$3" -v owner="${4-}" -v programs="$programs" '
+    BEGIN { n = split(programs, name, "\n"); for (i = 1; i <= n; i++) program[prefix name[i]] = 1 }
+    owner != "" && $2 != owner { print "FAIL: not owned by " owner ": " $0; bad = 1 }
+    index($3, prefix) != 1 && !($1 ~ /^d/ && index(prefix, $3) == 1) { print "FAIL: outside " prefix ": " $0; bad = 1 }
+    $1 ~ /^d/ && $1 != "drwxr-xr-x" { print "FAIL: directory mode: " $0; bad = 1 }
+    $1 ~ /^-/ && ($3 in program) && $1 != "-rwxr-xr-x" { print "FAIL: program mode: " $0; bad = 1 }
+    $1 ~ /^-/ && !($3 in program) && $1 != "-rw-r--r--" { print "FAIL: file mode: " $0; bad = 1 }
+    END { exit bad }' <<<"$1" || failures=$((failures + 1))
+}
+
+check_stripped() { # tool
+  readelf -SW "$1" | grep -q ' \.symtab ' && fail "the tool is not stripped"
+  readelf -SW "$1" | grep -q ' \.comment ' && fail "the tool has a .comment section"
 }

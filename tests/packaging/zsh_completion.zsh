@@ -14,7 +14,7 @@
 # interactive zsh that reads the system's start-up files and a ~/.zshrc that
 # runs compinit, with the fpath zsh has by default, no directory added. The
 # script then also checks that the directory is in that fpath and that
-# compinit took _stalewood from it. deb_zsh_completion.sh and
+# compinit took _stalewood from it. deb_in_root.sh and
 # installed_completion.sh run it so, with the package laid over the system,
 # where git-stalewood is on PATH; otherwise a link to <stalewood binary> is.
 #
