@@ -37,7 +37,7 @@ in_namespace() {
   shift
   mount -t tmpfs -o mode=0755 stalewood-makepkg /tmp
   mkdir /tmp/makepkg /tmp/home
-  tar -xf - -C /tmp/makepkg
+  tar --no-same-owner -xf - -C /tmp/makepkg
   chmod -R u=rwX,go=rX /tmp/makepkg
   ((${#as_user[@]} == 0)) || [[ ${as_user[0]} != setpriv ]] || chown -R 65534:65534 /tmp/makepkg /tmp/home
   cd /tmp/makepkg
@@ -57,4 +57,4 @@ mkdir -p "$output"
 tar -cf - -C "$input" . --transform='s|^\./makepkg\.conf$|./.makepkg.conf|' -C "$config_dir" ./makepkg.conf |
   "${namespace[@]}" bash -c "set -euo pipefail; $(declare -f in_namespace); in_namespace \"\$@\"" in_namespace \
     "${as_user[@]}" -- "${environment[@]}" -- "$@" |
-  tar -xf - -C "$output"
+  tar --no-same-owner -xf - -C "$output"
