@@ -234,6 +234,12 @@ set(CPACK_EXTERNAL_ENABLE_STAGING ON)
 set(CPACK_EXTERNAL_PACKAGE_SCRIPT ${CMAKE_CURRENT_LIST_DIR}/arch/make-package.cmake)
 set(CPACK_STALEWOOD_ARCH_PKGREL ${STALEWOOD_ARCH_PKGREL})
 set(CPACK_STALEWOOD_ARCH_MACHINE ${CMAKE_SYSTEM_PROCESSOR})
-set(CPACK_STALEWOOD_SOURCE_DIR ${PROJECT_SOURCE_DIR})
+# The PKGBUILD as published, with the source archive it names, in aur/.
+add_custom_target(aur
+  COMMAND ${CMAKE_COMMAND} -D source_dir=${PROJECT_SOURCE_DIR} -D output=${PROJECT_BINARY_DIR}/aur
+          -D version=${PROJECT_VERSION} -D pkgrel=${STALEWOOD_ARCH_PKGREL}
+          -P ${CMAKE_CURRENT_LIST_DIR}/arch/aur.cmake
+  COMMENT "The published PKGBUILD and its source archive, in aur/"
+  VERBATIM)
 
 include(CPack)

@@ -53,6 +53,10 @@ else
   namespace=(unshare --map-root-user --mount --propagation private)
   as_user=(unshare --map-user=1000 --map-group=1000)
 fi
+if ! probe=$("${namespace[@]}" true 2>&1); then
+  echo "makepkg.sh: cannot make a mount namespace here, where makepkg runs ($probe)" >&2
+  exit 1
+fi
 mkdir -p "$output"
 tar -cf - -C "$input" . --transform='s|^\./makepkg\.conf$|./.makepkg.conf|' -C "$config_dir" ./makepkg.conf |
   "${namespace[@]}" bash -c "set -euo pipefail; $(declare -f in_namespace); in_namespace \"\$@\"" in_namespace \

@@ -1,0 +1,55 @@
+#!/usr/bin/env bash
+# The PKGBUILD as published works as an AUR user runs it: the aur target of
+# the release build (packaging.release) writes it with the source archive
+# it names, and makepkg, as an unprivileged user (cmake/arch/makepkg.sh),
+# checks the archive against the PKGBUILD's checksum, builds the release
+# preset from it and packs the package. That package passes the checks of
+# the project's own (arch_package.sh) and holds the same files, byte for
+# byte, as its .MTREE and .PKGINFO show: the same commit built either way
+# gives the same package contents.
+#
+# Exits 77 (skipped) when the source is not a Git checkout, which the
+# source archive is made from.
+#
+# usage: arch_aur.sh <cmake> <release build dir> <Arch package> <portable archive> <source dir>
+source "$(dirname "$0")/lib.sh"
+cmake=$1
+build=$2
+package=$3
+archive=$4
+source=$5
+
+epoch=$(git -C "$source" log -1 --format=%ct 2>&1)
+if [[ ! $epoch =~ ^[0-9]+$ ]]; then
+  echo "SKIP: Git gives no last commit in $source, whose archive the PKGBUILD names: $(head -n 1 <<<"$epoch")"
+  exit 77
+fi
+if ! "$cmake" --build "$build" --target aur >"$scratch/log" 2>&1; then
+  cat "$scratch/log"
+  echo "FAIL: cmake --build $build --target aur"
+  exit 1
+fi
+name=$(basename "$package")
+machine=${name%.pkg.tar.zst}
+machine=${machine##*-}
+if ! bash "$source/cmake/arch/makepkg.sh" "$build/aur" "$scratch/out" CARCH="$machine" SOURCE_DATE_EPOCH="$epoch" \
+  --nodeps >"$scratch/log" 2>&1; then
+  cat "$scratch/log"
+  echo "FAIL: makepkg with the published PKGBUILD"
+  exit 1
+fi
+grep -q "stalewood-.*\.tar\.gz \.\.\. Passed" "$scratch/log" ||
+  fail "makepkg did not check the source archive against the PKGBUILD:"$'\n'"$(<"$scratch/log")"
+
+built=$scratch/out/$name
+version=${name#stalewood-}
+version=${version%-"$machine".pkg.tar.zst}
+bash "$(dirname "$0")/arch_package.sh" "$built" "$version" "$machine" "$archive" "$source" ||
+  fail "the package made from the published PKGBUILD"
+for metadata in .PKGINFO .MTREE; do
+  cmp -s <(bsdtar -xOf "$package" "$metadata" | gzip -dcf) <(bsdtar -xOf "$built" "$metadata" | gzip -dcf) ||
+    fail "$metadata differs from the project's package:"$'\n'"$(diff <(bsdtar -xOf "$package" "$metadata" | gzip -dcf) \
+      <(bsdtar -xOf "$built" "$metadata" | gzip -dcf))"
+done
+
+finish "the published PKGBUILD builds $name from its source archive, with the project's package's files"
