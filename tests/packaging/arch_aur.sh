@@ -6,7 +6,10 @@
 # preset from it and packs the package. That package passes the checks of
 # the project's own (arch_package.sh) and holds the same files, byte for
 # byte, as its .MTREE and .PKGINFO show: the same commit built either way
-# gives the same package contents.
+# gives the same package contents. That last needs the project's package
+# made from the commit itself: with changes not committed (which the
+# archive leaves out) it is left out, and so is the comparison of the tool
+# with the portable archive's.
 #
 # Exits 77 (skipped) when the source is not a Git checkout, which the
 # source archive is made from.
@@ -44,12 +47,14 @@ grep -q "stalewood-.*\.tar\.gz \.\.\. Passed" "$scratch/log" ||
 built=$scratch/out/$name
 version=${name#stalewood-}
 version=${version%-"$machine".pkg.tar.zst}
+committed=yes
+git -C "$source" diff --quiet HEAD -- || committed=
+[[ -n $committed ]] || { archive=- && echo "NOTE: changes not committed: the package is not compared with the project's"; }
 bash "$(dirname "$0")/arch_package.sh" "$built" "$version" "$machine" "$archive" "$source" ||
   fail "the package made from the published PKGBUILD"
-for metadata in .PKGINFO .MTREE; do
-  cmp -s <(bsdtar -xOf "$package" "$metadata" | gzip -dcf) <(bsdtar -xOf "$built" "$metadata" | gzip -dcf) ||
-    fail "$metadata differs from the project's package:"$'\n'"$(diff <(bsdtar -xOf "$package" "$metadata" | gzip -dcf) \
-      <(bsdtar -xOf "$built" "$metadata" | gzip -dcf))"
+for metadata in ${committed:+.PKGINFO .MTREE}; do
+  difference=$(diff <(bsdtar -xOf "$package" "$metadata" | gzip -dcf) <(bsdtar -xOf "$built" "$metadata" | gzip -dcf))
+  [[ -z $difference ]] || fail "$metadata differs from the project's package's:"$'\n'"$(head -n 20 <<<"$difference")"
 done
 
 finish "the published PKGBUILD builds $name from its source archive, with the project's package's files"

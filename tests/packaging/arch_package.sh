@@ -13,7 +13,8 @@
 # -dd waives them, and the .PKGINFO check above stands for them.
 #
 # A package for another machine (the aarch64 one, cross-built) names the
-# emulator that runs its tool here.
+# emulator that runs its tool here. With - for the portable archive, the
+# tool is not compared with the archive's.
 #
 # usage: arch_package.sh <package> <version>-<pkgrel> <machine> <portable archive> <source dir> [EMULATOR...]
 source "$(dirname "$0")/lib.sh"
@@ -70,10 +71,12 @@ check_tree "$unpacked/usr" arch "$source"
 
 # The tool: the static PIE of the portable archive, byte for byte.
 tool=$unpacked/usr/bin/stalewood
-portable=$scratch/portable
-mkdir "$portable" && tar -xzf "$archive" -C "$portable" --wildcards '*/bin/stalewood' ||
-  fail "no bin/stalewood in $archive"
-cmp -s "$tool" "$portable"/*/bin/stalewood || fail "the tool is not the portable archive's static one"
+if [[ $archive != - ]]; then
+  portable=$scratch/portable
+  mkdir "$portable" && tar -xzf "$archive" -C "$portable" --wildcards '*/bin/stalewood' ||
+    fail "no bin/stalewood in $archive"
+  cmp -s "$tool" "$portable"/*/bin/stalewood || fail "the tool is not the portable archive's static one"
+fi
 readelf -lW "$tool" | grep -q 'Requesting program interpreter' && fail "the tool has a program interpreter"
 screen=$("${emulator[@]}" "$tool" -V 2>&1) && [[ $screen == *"stalewood v${version%-*} "* ]] ||
   fail "usr/bin/stalewood -V: $screen"
