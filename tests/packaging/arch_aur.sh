@@ -5,7 +5,8 @@
 # checks the archive against the PKGBUILD's checksum, builds the release
 # preset from it and packs the package. That package passes the checks of
 # the project's own (arch_package.sh) and holds the same files, byte for
-# byte, as its .MTREE and .PKGINFO show: the same commit built either way
+# byte, as its .MTREE and .PKGINFO show (all but the .BUILDINFO, which
+# holds the PKGBUILD's checksum): the same commit built either way
 # gives the same package contents. That last needs the project's package
 # made from the commit itself: with changes not committed (which the
 # archive leaves out) it is left out, and so is the comparison of the tool
@@ -52,8 +53,11 @@ git -C "$source" diff --quiet HEAD -- || committed=
 [[ -n $committed ]] || { archive=- && echo "NOTE: changes not committed: the package is not compared with the project's"; }
 bash "$(dirname "$0")/arch_package.sh" "$built" "$version" "$machine" "$archive" "$source" ||
   fail "the package made from the published PKGBUILD"
+# The .BUILDINFO differs, and so does its line in the .MTREE: it holds the
+# PKGBUILD's SHA-256, and the project's PKGBUILD has no checksum to fill in.
+contents() { bsdtar -xOf "$1" "$2" | gzip -dcf | grep -v '^\./\.BUILDINFO '; }
 for metadata in ${committed:+.PKGINFO .MTREE}; do
-  difference=$(diff <(bsdtar -xOf "$package" "$metadata" | gzip -dcf) <(bsdtar -xOf "$built" "$metadata" | gzip -dcf))
+  difference=$(diff <(contents "$package" "$metadata") <(contents "$built" "$metadata"))
   [[ -z $difference ]] || fail "$metadata differs from the project's package's:"$'\n'"$(head -n 20 <<<"$difference")"
 done
 
