@@ -39,7 +39,9 @@ in_namespace() {
   mkdir /tmp/makepkg /tmp/home
   tar --no-same-owner -xf - -C /tmp/makepkg
   chmod -R u=rwX,go=rX /tmp/makepkg
-  ((${#as_user[@]} == 0)) || [[ ${as_user[0]} != setpriv ]] || chown -R 65534:65534 /tmp/makepkg /tmp/home
+  if [[ ${as_user[0]} == setpriv ]]; then
+    chown -R 65534:65534 /tmp/makepkg /tmp/home
+  fi
   cd /tmp/makepkg
   umask 022
   "${as_user[@]}" env -i "${environment[@]}" makepkg --config /tmp/makepkg/.makepkg.conf "$@" >&2

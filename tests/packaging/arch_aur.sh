@@ -16,6 +16,7 @@
 # source archive is made from.
 #
 # usage: arch_aur.sh <cmake> <release build dir> <Arch package> <portable archive> <source dir>
+# shellcheck source=lib.sh
 source "$(dirname "$0")/lib.sh"
 cmake=$1
 build=$2
