@@ -13,7 +13,8 @@
 #     makes the RPM so already (the macros in cmake/install.cmake), and it
 #     is left as it is.
 #   - SHA256SUMS in the package directory gets the package's SHA-256 in the
-#     format "sha256sum -c SHA256SUMS" checks. The lines of the other
+#     format "sha256sum -c SHA256SUMS" checks (not that of the JSON file
+#     the External generator writes beside the Arch package). The lines of the other
 #     packages there are kept, so that "cpack -G DEB" and then "cpack -G TGZ"
 #     leave both, and those of files that are gone are dropped.
 
@@ -30,6 +31,9 @@ set(made_names)
 set(made_entries)
 foreach(package IN LISTS CPACK_PACKAGE_FILES)
   get_filename_component(name ${package} NAME)
+  if(name MATCHES "\\.json$")
+    continue()
+  endif()
 
   set(scratch ${CPACK_TOPLEVEL_DIRECTORY}/repack)
   file(REMOVE_RECURSE ${scratch})

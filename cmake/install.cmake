@@ -4,7 +4,8 @@
 #   cd build/release && cpack        -> stalewood_<version>-<revision>_<arch>.deb
 #                                       stalewood-<version>-<release>.<machine>.rpm
 #                                       stalewood-<version>-linux-<machine>.tar.gz
-#   (cpack -G DEB, -G RPM or -G TGZ makes only one of them)
+#                                       stalewood-<version>-<pkgrel>-<machine>.pkg.tar.zst
+#   (cpack -G DEB, -G RPM, -G TGZ or -G External makes only one of them)
 #
 # What goes where is the table in cmake/installed-tree.txt, read here into
 # one install component per package kind:
@@ -17,7 +18,10 @@
 #             (compressed man page and changelog, a machine-readable
 #             copyright file holding the licence, lintian's overrides);
 #   rpm       the tree of the RPM, under /usr, where Fedora's and openSUSE's
-#             shells look, README and licence marked as such.
+#             shells look, README and licence marked as such;
+#   arch      the tree of the Arch Linux package, under /usr, with the fully
+#             static tool; makepkg packs it (cmake/arch/, cpack's External
+#             generator).
 #
 # Only "tool" is installed by a plain cmake --install; the others are
 # EXCLUDE_FROM_ALL, and cpack picks the one of each generator
@@ -31,9 +35,10 @@ set_property(DIRECTORY ${PROJECT_SOURCE_DIR} APPEND PROPERTY CMAKE_CONFIGURE_DEP
 
 # The package kinds this machine can make: the .deb and the RPM need gzip
 # for their compressed files, the RPM rpmbuild, the archive a static C
-# library.
+# library, the Arch package all of gzip, the static tool and makepkg.
 find_program(STALEWOOD_GZIP gzip)
 find_program(STALEWOOD_RPMBUILD rpmbuild)
+find_program(STALEWOOD_MAKEPKG makepkg)
 set(stalewood_kinds tool)
 if(STALEWOOD_PORTABLE_BUILT)
   list(APPEND stalewood_kinds portable)
@@ -47,6 +52,11 @@ if(STALEWOOD_GZIP AND STALEWOOD_RPMBUILD)
   list(APPEND stalewood_kinds rpm)
 elseif(STALEWOOD_GZIP)
   message(STATUS "No rpmbuild: the RPM is not made")
+endif()
+if(STALEWOOD_GZIP AND STALEWOOD_PORTABLE_BUILT AND STALEWOOD_MAKEPKG)
+  list(APPEND stalewood_kinds arch)
+elseif(STALEWOOD_GZIP AND STALEWOOD_PORTABLE_BUILT)
+  message(STATUS "No makepkg: the Arch Linux package is not made")
 endif()
 
 set(stalewood_gzipped)
@@ -102,7 +112,7 @@ foreach(line IN LISTS stalewood_tree)
     endif()
     if(how STREQUAL "program")
       set(target stalewood)
-      if(kind STREQUAL "portable")
+      if(kind STREQUAL "portable" OR kind STREQUAL "arch")
         set(target stalewood_portable)
       endif()
       install(TARGETS ${target} RUNTIME DESTINATION ${dir} COMPONENT ${kind} ${exclude})
@@ -151,6 +161,9 @@ if(rpm IN_LIST stalewood_kinds)
 endif()
 if(STALEWOOD_PORTABLE_BUILT)
   list(APPEND CPACK_GENERATOR TGZ)
+endif()
+if(arch IN_LIST stalewood_kinds)
+  list(APPEND CPACK_GENERATOR External)
 endif()
 # Each generator installs its own component (see the top of this file).
 configure_file(${CMAKE_CURRENT_LIST_DIR}/cpack-generators.cmake.in
@@ -212,5 +225,21 @@ set(CPACK_RPM_SPEC_MORE_DEFINE "%define packager ${CPACK_PACKAGE_CONTACT}
 %define _buildhost reproducible
 %define use_source_date_epoch_as_buildtime 1
 %define clamp_mtime_to_source_date_epoch 1")
+
+# The Arch Linux package: stalewood-0.1.0-1-x86_64.pkg.tar.zst, its machine
+# the build's (the target's when cross-building). cpack installs the arch
+# component into a staging tree and cmake/arch/make-package.cmake has
+# makepkg pack that tree with the PKGBUILD made from cmake/arch/PKGBUILD.in.
+set(CPACK_EXTERNAL_ENABLE_STAGING ON)
+set(CPACK_EXTERNAL_PACKAGE_SCRIPT ${CMAKE_CURRENT_LIST_DIR}/arch/make-package.cmake)
+set(CPACK_STALEWOOD_ARCH_PKGREL ${STALEWOOD_ARCH_PKGREL})
+set(CPACK_STALEWOOD_ARCH_MACHINE ${CMAKE_SYSTEM_PROCESSOR})
+# The PKGBUILD as published, with the source archive it names, in aur/.
+add_custom_target(aur
+  COMMAND ${CMAKE_COMMAND} -D source_dir=${PROJECT_SOURCE_DIR} -D output=${PROJECT_BINARY_DIR}/aur
+          -D version=${PROJECT_VERSION} -D pkgrel=${STALEWOOD_ARCH_PKGREL}
+          -P ${CMAKE_CURRENT_LIST_DIR}/arch/aur.cmake
+  COMMENT "The published PKGBUILD and its source archive, in aur/"
+  VERBATIM)
 
 include(CPack)

@@ -36,20 +36,23 @@ for name in $names; do
 done
 
 # FILES lists, each in an example block of its own, the .deb's files, the
-# RPM's and those of cmake --install, in that order.
+# RPM's (which are the Arch package's too) and those of cmake --install, in
+# that order.
 listed() { # block number
   sed -n '/^\.SH FILES/,/^\.SH [^F]/p' "$page" |
     awk -v want="$1" '/^\.EX/ { block++; inside = 1; next } /^\.EE/ { inside = 0 } inside && block == want' |
     sed 's/\\-/-/g' | LC_ALL=C sort
 }
 block=0
-for kind in deb rpm tool; do
+for kinds in deb rpm,arch tool; do
   block=$((block + 1))
-  prefix=/usr/
-  [[ $kind == tool ]] && prefix=
-  diff -u --label "$kind in $(basename "$tree_file")" --label "FILES, list $block" \
-    <(tree_paths "$kind" | sed "s|^|$prefix|") <(listed "$block") ||
-    fail "FILES does not list the $kind files as $(basename "$tree_file") declares them"
+  for kind in ${kinds//,/ }; do
+    prefix=/usr/
+    [[ $kind == tool ]] && prefix=
+    diff -u --label "$kind in $(basename "$tree_file")" --label "FILES, list $block" \
+      <(tree_paths "$kind" | sed "s|^|$prefix|") <(listed "$block") ||
+      fail "FILES does not list the $kind files as $(basename "$tree_file") declares them"
+  done
 done
 
 # Every message the tool prints has its entry under DIAGNOSTICS. The parts

@@ -6,15 +6,17 @@
 #     every directory in reverse order (disorderfs);
 #   - a clock over a year ahead (faketime), another time zone, locale, HOME
 #     and umask;
-#   - another user, when this runs as root (an unprivileged one);
+#   - another user, when this runs as root (an unprivileged one, so that
+#     makepkg runs in a user namespace: cmake/arch/makepkg.sh);
 #   - SOURCE_DATE_EPOCH set to the last commit's date (the copy has no Git
 #     history), where the first build read that date from Git.
-# Both must give the same .deb, .tar.gz, RPM (where rpmbuild is installed)
-# and SHA256SUMS, byte for byte; diffoscope explains a difference. Before
-# that: the first SHA256SUMS lists every package and "sha256sum -c" accepts
-# it, and every time stamp in the packages (the .deb's ar members, its
-# control and data members, the archive's members, the RPM's files and
-# build time) is the date of the last commit.
+# Both must give the same .deb, .tar.gz, RPM (where rpmbuild is installed),
+# Arch package (where makepkg is) and SHA256SUMS, byte for byte; diffoscope
+# explains a difference. Before that: the first SHA256SUMS lists every
+# package and "sha256sum -c" accepts it, and every time stamp in the
+# packages (the .deb's ar members, its control and data members, the
+# archive's members, the RPM's files and build time, the Arch package's
+# members and its build date) is the date of the last commit.
 #
 # Exits 77 (skipped) when the source is not a Git checkout or no disorderfs
 # file system can be mounted here.
@@ -35,12 +37,16 @@ preset=${5:-release}
 deb=$(find "$first" -maxdepth 1 -name '*.deb' -printf '%f\n')
 archive=$(find "$first" -maxdepth 1 -name '*.tar.gz' -printf '%f\n')
 rpm_file=$(find "$first" -maxdepth 1 -name '*.rpm' -printf '%f\n')
+arch_package=$(find "$first" -maxdepth 1 -name '*.pkg.tar.zst' -printf '%f\n')
 expected=2 made="one .deb, one .tar.gz"
 if command -v rpmbuild >/dev/null; then
-  expected=3 made+=", one .rpm"
+  expected=$((expected + 1)) made+=", one .rpm"
+fi
+if command -v makepkg >/dev/null; then
+  expected=$((expected + 1)) made+=", one .pkg.tar.zst"
 fi
 # shellcheck disable=SC2086 # the names that were found, a word each
-packages=$(printf '%s\n' $deb $archive $rpm_file | LC_ALL=C sort)
+packages=$(printf '%s\n' $deb $archive $rpm_file $arch_package | LC_ALL=C sort)
 if [[ $(wc -w <<<"$packages") != "$expected" || ! -f $first/SHA256SUMS ]]; then
   echo "FAIL: $first does not hold $made and SHA256SUMS:" "$first"/*
   exit 1
@@ -66,11 +72,15 @@ stamps() { # package directory
   dpkg-deb --fsys-tarfile "$deb" | TZ=UTC0 tar --full-time -tvf - | awk '{ print "data: " $4, $5 }'
   TZ=UTC0 tar --full-time -tvzf "$archive" | awk '{ print "archive: " $4, $5 }'
   [[ -z $rpm_file ]] || rpm -qp --qf 'rpm: %{BUILDTIME}\n[rpm: %{FILEMTIMES}\n]' "$1/$rpm_file"
+  if [[ -n $arch_package ]]; then
+    TZ=UTC0 tar --zstd --full-time -tvf "$1/$arch_package" | awk '{ print "arch: " $4, $5 }'
+    tar --zstd -xOf "$1/$arch_package" .PKGINFO .BUILDINFO | sed -n 's/^builddate = /arch: /p'
+  fi
 }
 expected_ar=$(TZ=UTC0 date -d "@$epoch" '+%b %e %H:%M %Y' | tr -s ' ')
 expected_tar=$(TZ=UTC0 date -d "@$epoch" '+%F %T')
 wrong=$(stamps "$first" | grep -vxF -e "ar: $expected_ar" -e "control: $expected_tar" \
-  -e "data: $expected_tar" -e "archive: $expected_tar" -e "rpm: $epoch")
+  -e "data: $expected_tar" -e "archive: $expected_tar" -e "rpm: $epoch" -e "arch: $expected_tar" -e "arch: $epoch")
 [[ -z $wrong ]] || fail "time stamps other than the last commit's ($expected_tar UTC):"$'\n'"$(sort -u <<<"$wrong")"
 
 mounted=
