@@ -25,9 +25,8 @@
 # apt's state lists two stand-ins of those names, dnf downloads without
 # installing, and pacman waives dependencies (-dd).
 #
-# Until packaging makes pacman packages, minimal ones are made here from the
-# .debs (their tree and a .PKGINFO); the newer version is the same packages
-# repacked with a higher version, which is all the clients compare.
+# The newer version is the same packages repacked with a higher version,
+# which is all the clients compare.
 #
 # usage: repositories.sh <cmake> <release build dir> <package dir>...
 set -u
@@ -73,44 +72,15 @@ package_files() { # <pattern>: the files of every package directory that match
   done
 }
 
-# pacman packages: packaging's, else minimal ones made from the .debs.
-pack_pacman() { # <tree with .PKGINFO> <output dir>
+# pack_pacman TREE OUTPUT-DIR: a tree holding a .PKGINFO as a pacman package.
+pack_pacman() {
   local version arch
   version=$(awk '/^pkgver = / { print $3 }' "$1/.PKGINFO")
   arch=$(awk '/^arch = / { print $3 }' "$1/.PKGINFO")
   (cd "$1" && ls -A | sort | bsdtar -cf - -T - | zstd -q) >"$2/stalewood-$version-$arch.pkg.tar.zst"
 }
-made_pacman=$scratch/pacman-packages
-mkdir -p "$made_pacman"
-if [[ -z $(package_files '*.pkg.tar.zst') ]]; then
-  mapfile -t debs < <(package_files '*.deb')
-  for deb in "${debs[@]}"; do
-    tree=$scratch/pacman-tree
-    rm -rf "$tree" && dpkg-deb -x "$deb" "$tree"
-    case $(dpkg-deb --field "$deb" Architecture) in
-      amd64) arch=x86_64 ;;
-      arm64) arch=aarch64 ;;
-      armhf) arch=armv7h ;;
-      *) continue ;;
-    esac
-    cat >"$tree/.PKGINFO" <<EOF
-pkgname = stalewood
-pkgbase = stalewood
-pkgver = $(dpkg-deb --field "$deb" Version)
-pkgdesc = Branch age report for Git repositories
-url = https://github.com/quorvexlabs/stalewood
-builddate = 0
-packager = Quorvex Labs <packages@quorvexlabs.dev>
-size = $(du -sb "$tree/usr" | cut -f1)
-arch = $arch
-license = MIT
-depend = git
-EOF
-    pack_pacman "$tree" "$made_pacman"
-  done
-  package_dirs+=("$made_pacman")
-fi
-timed "throwaway keys and pacman packages"
+[[ -n $(package_files '*.pkg.tar.zst') ]] || { echo "FAIL: packaging made no pacman package"; exit 1; }
+timed "throwaway keys"
 
 # The target, with this test's package directories and address.
 served=$scratch/served
