@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # The portable archive that cpack made (packaging.release) holds one
 # directory, stalewood-<version>-<system>-<machine>, with the portable tree
-# under it (tree.sh); its tool is fully static
-# (no program interpreter, no shared library needed), stripped, and reports
+# under it (tree.sh); its tool is the static one, hardened and stripped
+# (static_tool.sh), and reports
 # on a real repository with nothing but PATH (for git) in its environment,
 # also as "git stalewood" through the archive's bin/git-stalewood.
 #
@@ -20,6 +20,8 @@ failures=0
 fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
 # shellcheck source=tree.sh
 . "$(dirname "$0")/tree.sh"
+# shellcheck source=static_tool.sh
+. "$(dirname "$0")/static_tool.sh"
 
 if [[ ! -f $archive ]]; then
   echo "FAIL: no $archive; there are:" "$(dirname "$archive")"/*
@@ -37,18 +39,8 @@ tar -tvzf "$archive" | awk '$1 ~ /^-/ && $6 !~ /\/bin\/stalewood$/ && $1 != "-rw
   $6 ~ /\/bin\/stalewood$/ && $1 != "-rwxr-xr-x" { print "FAIL: program mode: " $0; bad = 1 }
   END { exit bad }' || failures=$((failures + 1))
 
-# Static: no program interpreter, no dynamic section naming a library;
-# and position-independent (-static-pie), so that it loads at a random
-# address like the .deb's.
 tool=$scratch/$top/bin/stalewood
-readelf -h "$tool" | grep -q 'DYN (' || fail "the tool is not a static PIE: $(readelf -h "$tool" | grep 'Type:')"
-if readelf -lW "$tool" | grep -q 'Requesting program interpreter'; then
-  fail "the tool has a program interpreter: $(readelf -lW "$tool" | grep 'Requesting program interpreter')"
-fi
-needed=$(readelf -d "$tool" | grep '(NEEDED)')
-[[ -z $needed ]] || fail "the tool needs shared libraries:"$'\n'"$needed"
-readelf -SW "$tool" | grep -q ' \.symtab ' && fail "the tool is not stripped"
-readelf -SW "$tool" | grep -q ' \.comment ' && fail "the tool has a .comment section"
+check_static_tool "$tool"
 
 screen=$(env -i "${run[@]}" "$tool" -V 2>&1) && [[ $screen == *"stalewood v$version "* ]] ||
   fail "the archive's bin/stalewood -V: $screen"
