@@ -149,11 +149,17 @@ fi
 # --fail-on-broken-symlinks and --fail-if-inadequate make failures of what
 # piuparts would only warn about. --update-retries rides out a failed index
 # download. The dependencies are purged too and must leave nothing behind
-# either (no --warn-on-others): they are git and what it needs.
+# either (no --warn-on-others): they are git and what it needs. The one
+# file ignored is debconf's: since Debian 13 it keeps the directory it
+# unpacks a package's configuration script into, /var/cache/debconf/tmp.ci,
+# which Debian 12's piuparts does not know of; the package has no such
+# script, and neither that directory nor anything else is left in Debian
+# 11 and 12.
 rm -f "$log"
 start=$SECONDS
 piuparts --distribution="$distribution" --mirror="$mirror main" --tmpdir="$scratch" "$chroot_option" \
   --no-upgrade-test --pedantic-purge-test --fail-on-broken-symlinks --fail-if-inadequate \
+  --ignore=/var/cache/debconf/tmp.ci/ \
   --update-retries=3 --scriptsdir="$scripts" "$deb" >"$log" 2>&1
 status=$?
 seconds=$((SECONDS - start))

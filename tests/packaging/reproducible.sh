@@ -38,7 +38,8 @@ deb=$(find "$first" -maxdepth 1 -name '*.deb' -printf '%f\n')
 archive=$(find "$first" -maxdepth 1 -name '*.tar.gz' -printf '%f\n')
 rpm_file=$(find "$first" -maxdepth 1 -name '*.rpm' -printf '%f\n')
 expected=2 made="one .deb, one .tar.gz"
-if command -v rpmbuild >/dev/null; then
+# No RPM for 32-bit Arm (cmake/install.cmake).
+if command -v rpmbuild >/dev/null && [[ $preset != release-armhf ]]; then
   expected=3 made+=", one .rpm"
 fi
 # shellcheck disable=SC2086 # the names that were found, a word each
