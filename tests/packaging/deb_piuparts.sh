@@ -117,9 +117,8 @@ if ! sh "\$work/sample_repo.sh" "\$work/repo" $now >"\$work/log" 2>&1; then
 fi
 LC_ALL=C stalewood -path "\$work/repo" >"\$work/report" 2>&1
 if ! cmp "\$work/expected" "\$work/report"; then
-  echo "FAIL: the report in $distribution differs from the build machine's; the build machine's, then this one:"
-  od -c "\$work/expected"
-  od -c "\$work/report"
+  echo "FAIL: the report in $distribution differs from the build machine's (<), this one is >:"
+  diff "\$work/expected" "\$work/report" | cat -v
   exit 1
 fi
 echo "report of stalewood in $distribution: the build machine's, byte for byte ($(wc -l <"$scratch/expected") lines)"
