@@ -23,6 +23,7 @@
 # piuparts' whole log is written to the log file given.
 #
 # usage: deb_piuparts.sh <deb> <release> <packaging dir> <log file> [mirror]
+# shellcheck source=lib.sh
 . "$(dirname "$0")/lib.sh"
 deb=$1
 distribution=$2

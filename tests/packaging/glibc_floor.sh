@@ -12,6 +12,7 @@
 # package with no ELF file in it, fail.
 #
 # usage: glibc_floor.sh <floor> <package or directory>...
+# shellcheck source=lib.sh
 . "$(dirname "$0")/lib.sh"
 floor=$1
 shift
@@ -59,7 +60,9 @@ for package in "${packages[@]}"; do
     versions=$(glibc_versions "$file" | sort -u)
     too_new=()
     while read -r version symbol; do
-      [[ -n $version ]] && newer_than_floor "$version" || continue
+      if [[ -z $version ]] || ! newer_than_floor "$version"; then
+        continue
+      fi
       if [[ $symbol != - ]]; then
         too_new+=("$symbol@GLIBC_$version")
       elif ! grep -q "^$version [^-]" <<<"$versions"; then

@@ -1,3 +1,4 @@
+# shellcheck shell=bash
 # Sourced by the checks of a package's tool (deb_package.sh, rpm_package.sh,
 # archive.sh), which give "fail": every package ships the static tool.
 #
