@@ -133,6 +133,8 @@ chmod 755 "$scripts"/*
 arch=$(dpkg --print-architecture)
 base=$cache/piuparts-$distribution-$arch.tar.gz
 mkdir -p "$cache"
+# What a killed run was saving is left under piuparts' temporary name.
+find "$cache" -maxdepth 1 -name 'tmp*' -mmin +1440 -delete
 if [[ -n $(find "$base" -maxdepth 0 -mmin -1440 2>/dev/null) ]]; then
   chroot_option=--basetgz="$base"
   origin="from $base"
