@@ -11,9 +11,11 @@
 # one install component per package kind:
 #
 #   tool      what cmake --install puts under a prefix, the tool linked
-#             dynamically against the C library;
+#             dynamically against the C library of the machine it is built on;
 #   portable  the tree of the .tar.gz, with the fully static tool
-#             (portable/stalewood);
+#             (portable/stalewood), which the .deb and the RPM ship too, so
+#             that they install wherever the kernel runs it (CONTRIBUTING.md
+#             says why);
 #   deb       the tree of the .deb, under /usr, as Debian policy asks
 #             (compressed man page and changelog, a machine-readable
 #             copyright file holding the licence, lintian's overrides);
@@ -33,30 +35,39 @@
 set(stalewood_tree_file ${CMAKE_CURRENT_LIST_DIR}/installed-tree.txt)
 set_property(DIRECTORY ${PROJECT_SOURCE_DIR} APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${stalewood_tree_file})
 
-# The package kinds this machine can make: the .deb and the RPM need gzip
-# for their compressed files, the RPM rpmbuild, the archive a static C
-# library, the Arch package all of gzip, the static tool and makepkg.
+# The package kinds this machine can make: every package needs the static
+# tool (a static C library), the .deb, the RPM and the Arch package gzip for
+# their compressed files, the RPM rpmbuild, the Arch package makepkg. No RPM
+# and no Arch package is made for 32-bit Arm, for which Fedora and Arch Linux
+# build nothing.
 find_program(STALEWOOD_GZIP gzip)
 find_program(STALEWOOD_RPMBUILD rpmbuild)
 find_program(STALEWOOD_MAKEPKG makepkg)
 set(stalewood_kinds tool)
 if(STALEWOOD_PORTABLE_BUILT)
   list(APPEND stalewood_kinds portable)
-endif()
-if(STALEWOOD_GZIP)
-  list(APPEND stalewood_kinds deb)
+  if(STALEWOOD_GZIP)
+    list(APPEND stalewood_kinds deb)
+  else()
+    message(STATUS "No gzip: the Debian package and the RPM are not made")
+  endif()
+  if(CMAKE_SYSTEM_PROCESSOR MATCHES "^arm")
+    message(STATUS "No RPM and no Arch package for ${CMAKE_SYSTEM_PROCESSOR}: "
+                   "Fedora and Arch Linux build none for 32-bit Arm")
+  else()
+    if(STALEWOOD_GZIP AND STALEWOOD_RPMBUILD)
+      list(APPEND stalewood_kinds rpm)
+    elseif(STALEWOOD_GZIP)
+      message(STATUS "No rpmbuild: the RPM is not made")
+    endif()
+    if(STALEWOOD_GZIP AND STALEWOOD_MAKEPKG)
+      list(APPEND stalewood_kinds arch)
+    elseif(STALEWOOD_GZIP)
+      message(STATUS "No makepkg: the Arch Linux package is not made")
+    endif()
+  endif()
 else()
-  message(STATUS "No gzip: the Debian package and the RPM are not made")
-endif()
-if(STALEWOOD_GZIP AND STALEWOOD_RPMBUILD)
-  list(APPEND stalewood_kinds rpm)
-elseif(STALEWOOD_GZIP)
-  message(STATUS "No rpmbuild: the RPM is not made")
-endif()
-if(STALEWOOD_GZIP AND STALEWOOD_PORTABLE_BUILT AND STALEWOOD_MAKEPKG)
-  list(APPEND stalewood_kinds arch)
-elseif(STALEWOOD_GZIP AND STALEWOOD_PORTABLE_BUILT)
-  message(STATUS "No makepkg: the Arch Linux package is not made")
+  message(STATUS "No static tool: no package is made")
 endif()
 
 set(stalewood_gzipped)
@@ -111,9 +122,9 @@ foreach(line IN LISTS stalewood_tree)
       set(exclude EXCLUDE_FROM_ALL)
     endif()
     if(how STREQUAL "program")
-      set(target stalewood)
-      if(kind STREQUAL "portable" OR kind STREQUAL "arch")
-        set(target stalewood_portable)
+      set(target stalewood_portable)
+      if(kind STREQUAL "tool")
+        set(target stalewood)
       endif()
       install(TARGETS ${target} RUNTIME DESTINATION ${dir} COMPONENT ${kind} ${exclude})
       if(NOT kind STREQUAL "tool")
@@ -153,7 +164,7 @@ set(CPACK_PACKAGE_HOMEPAGE_URL "https://github.com/quorvexlabs/stalewood")
 set(CPACK_RESOURCE_FILE_LICENSE ${PROJECT_SOURCE_DIR}/LICENSE)
 set(CPACK_RESOURCE_FILE_README ${PROJECT_SOURCE_DIR}/README.md)
 set(CPACK_GENERATOR "")
-if(STALEWOOD_GZIP)
+if(deb IN_LIST stalewood_kinds)
   list(APPEND CPACK_GENERATOR DEB)
 endif()
 if(rpm IN_LIST stalewood_kinds)
@@ -184,7 +195,9 @@ set(CPACK_PACKAGE_FILE_NAME "${PROJECT_NAME}-${PROJECT_VERSION}-${stalewood_syst
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)  # stalewood_0.1.0-1_amd64.deb
 set(CPACK_DEBIAN_PACKAGE_RELEASE ${STALEWOOD_DEBIAN_REVISION})
 set(CPACK_DEBIAN_PACKAGE_MAINTAINER "Quorvex Labs <packages@quorvexlabs.dev>")
-# dpkg-shlibdeps adds the C library the tool is linked against.
+# dpkg-shlibdeps adds the shared libraries the tool needs: none, since the
+# packaged tool is static, but it is asked all the same, so that the
+# package would say so if that changed.
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 set(CPACK_DEBIAN_PACKAGE_DEPENDS "git")
 set(CPACK_DEBIAN_PACKAGE_SECTION "vcs")
@@ -201,7 +214,8 @@ set(CPACK_RPM_PACKAGE_SUMMARY "Branch age report for Git repositories")
 set(CPACK_RPM_PACKAGE_DESCRIPTION "${CPACK_PACKAGE_DESCRIPTION}")
 set(CPACK_RPM_PACKAGE_GROUP "Development/Tools/Version Control")
 set(CPACK_RPM_PACKAGE_URL ${CPACK_PACKAGE_HOMEPAGE_URL})
-# rpmbuild adds the C library the tool is linked against.
+# rpmbuild adds the shared libraries the tool needs, none for the static
+# tool.
 set(CPACK_RPM_PACKAGE_REQUIRES "git")
 set(CPACK_RPM_CHANGELOG_FILE ${CMAKE_CURRENT_LIST_DIR}/rpm/changelog)
 set(CPACK_RPM_USER_FILELIST ${stalewood_rpm_marked})
@@ -218,13 +232,16 @@ set(CPACK_PACKAGE_RELOCATABLE OFF)
 # run the build machine's), and no build-id links are added. The rest makes
 # the RPM the same wherever and whenever it is built: every time stamp
 # SOURCE_DATE_EPOCH (cmake/cpack-generators.cmake.in), the build host a
-# fixed name.
+# fixed name. rpmbuild's automatic requirement rtld(GNU_HASH), which it
+# gives every file with a dynamic section, is left out: the static tool's
+# only serves it to relocate itself, and it needs no run-time loader.
 set(CPACK_RPM_SPEC_INSTALL_POST "/bin/true")
 set(CPACK_RPM_SPEC_MORE_DEFINE "%define packager ${CPACK_PACKAGE_CONTACT}
 %define _build_id_links none
 %define _buildhost reproducible
 %define use_source_date_epoch_as_buildtime 1
-%define clamp_mtime_to_source_date_epoch 1")
+%define clamp_mtime_to_source_date_epoch 1
+%global __requires_exclude ^rtld[(]GNU_HASH[)]$")
 
 # The Arch Linux package: stalewood-0.1.0-1-x86_64.pkg.tar.zst, its machine
 # the build's (the target's when cross-building). cpack installs the arch

@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # The portable archive that cpack made (packaging.release) holds one
 # directory, stalewood-<version>-<system>-<machine>, with the portable tree
-# under it (tree.sh); its tool is fully static
-# (no program interpreter, no shared library needed), stripped, and reports
+# under it (tree.sh); its tool is the static one, hardened and stripped
+# (static_tool.sh), and reports
 # on a real repository with nothing but PATH (for git) in its environment,
 # also as "git stalewood" through the archive's bin/git-stalewood.
 #
@@ -14,6 +14,8 @@
 . "$(dirname "$0")/lib.sh"
 # shellcheck source=tree.sh
 . "$(dirname "$0")/tree.sh"
+# shellcheck source=static_tool.sh
+. "$(dirname "$0")/static_tool.sh"
 archive=$1
 version=$2
 source=$3
@@ -29,17 +31,8 @@ check_tree "$scratch/$top" portable "$source"
 contents=$(tar -tvzf "$archive") || fail "tar cannot list $(basename "$archive")"
 check_modes "$(awk '{ print $1, $2, $6 }' <<<"$contents")" portable "$top/" root/root
 
-# Static: no program interpreter, no dynamic section naming a library;
-# and position-independent (-static-pie), so that it loads at a random
-# address like the .deb's.
 tool=$scratch/$top/bin/stalewood
-readelf -h "$tool" | grep -q 'DYN (' || fail "the tool is not a static PIE: $(readelf -h "$tool" | grep 'Type:')"
-if readelf -lW "$tool" | grep -q 'Requesting program interpreter'; then
-  fail "the tool has a program interpreter: $(readelf -lW "$tool" | grep 'Requesting program interpreter')"
-fi
-needed=$(readelf -d "$tool" | grep '(NEEDED)')
-[[ -z $needed ]] || fail "the tool needs shared libraries:"$'\n'"$needed"
-check_stripped "$tool"
+check_static_tool "$tool"
 
 screen=$(env -i "${run[@]}" "$tool" -V 2>&1) && [[ $screen == *"stalewood v$version "* ]] ||
   fail "the archive's bin/stalewood -V: $screen"

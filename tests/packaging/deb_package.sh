@@ -3,8 +3,9 @@
 # fields and exactly the Debian tree (tree.sh) under /usr, owned by root
 # with the usual modes; what Debian policy asks of those files holds (compressed man
 # page and changelog, a changelog entry for this version, a copyright file,
-# the licence only in it); the tool inside is linked dynamically against the
-# C library alone, hardened and stripped, and reports on a real repository.
+# the licence only in it); the tool inside is the static one, hardened and
+# stripped (static_tool.sh), which needs no C library, so that the package
+# depends on git alone; and it reports on a real repository.
 #
 # A package of another architecture (the arm64 one, cross-built) names it
 # and the emulator that runs its tool here.
@@ -14,6 +15,8 @@
 . "$(dirname "$0")/lib.sh"
 # shellcheck source=tree.sh
 . "$(dirname "$0")/tree.sh"
+# shellcheck source=static_tool.sh
+. "$(dirname "$0")/static_tool.sh"
 deb=$1
 version=$2
 source=$3
@@ -26,9 +29,7 @@ field() { dpkg-deb --field "$deb" "$1"; }
 [[ $(field Version) == "$version" ]] || fail "Version: $(field Version), expected $version"
 [[ $(field Architecture) == "$arch" ]] || fail "Architecture: $(field Architecture)"
 [[ $(field Maintainer) == "Quorvex Labs <packages@quorvexlabs.dev>" ]] || fail "Maintainer: $(field Maintainer)"
-depends=", $(field Depends),"
-[[ $depends == *", git"[\ ,]* ]] || fail "Depends does not name git: $(field Depends)"
-[[ $depends == *", libc6 (>= "* ]] || fail "Depends does not name the C library: $(field Depends)"
+[[ $(field Depends) == git ]] || fail "Depends: $(field Depends), expected git alone"
 
 # Listing lines: mode owner size date time path.
 contents=$(dpkg-deb --contents "$deb") || fail "dpkg-deb --contents failed"
@@ -53,23 +54,8 @@ gzip -dc "$doc/changelog.Debian.gz" >"$scratch/changelog"
 license_text=$(sed -n '/^Permission/,$p' "$source/LICENSE" | sed 's/^$/./; s/^/ /')
 [[ $(<"$doc/copyright") == *"$license_text"* ]] || fail "copyright does not hold the text of LICENSE"
 
-# The tool: dynamic against the C library only (the C++ runtime is linked
-# in), a position-independent executable with full RELRO, fortified
-# (__open_2 is the fortified open), stripped, with no .comment section.
 tool=$root/usr/bin/stalewood
-needed=$(readelf -d "$tool" | sed -n 's/.*(NEEDED).*\[\(.*\)\]/\1/p' | sort | paste -sd ' ')
-[[ $needed =~ ^(ld-linux-[a-z0-9_-]+\.so\.[0-9]+\ )?libc\.so\.6$ ]] || fail "the tool needs: $needed"
-readelf -lW "$tool" | grep -q 'Requesting program interpreter' || fail "the tool has no program interpreter"
-readelf -h "$tool" | grep -q 'DYN (' || fail "the tool is not position-independent"
-readelf -d "$tool" | grep -q 'BIND_NOW' || fail "the tool is not linked with -z now"
-readelf -lW "$tool" | grep -q 'GNU_RELRO' || fail "the tool is not linked with -z relro"
-readelf --dyn-syms -W "$tool" | grep -Eq ' (__open_2|__[a-z_]+_chk)(@|$)' || fail "the tool calls no fortified function"
-check_stripped "$tool"
-# On arm64, return addresses signed (-mbranch-protection): the C and C++
-# libraries linked in have no paciasp, so each one is the tool's own.
-if [[ $arch == arm64 ]] && ! aarch64-linux-gnu-objdump -d "$tool" | grep -q 'paciasp'; then
-  fail "the tool does not sign its return addresses (no paciasp)"
-fi
+check_static_tool "$tool"
 
 screen=$("${run[@]}" "$tool" -V 2>&1) && [[ $screen == *"stalewood v${version%-*} "* ]] ||
   fail "packaged usr/bin/stalewood -V: $screen"

@@ -2,17 +2,13 @@
 # Runs a stalewood binary, or a command that runs one such as
 # "git stalewood", on a real Git repository made in a temporary directory,
 # with a current branch committed now and an old one committed 100 days ago,
-# and checks the rows of its report. With no argument it runs the stalewood
-# found on PATH (as in piuparts' chroot, deb_piuparts.sh).
+# and checks the rows of its report.
 #
-# usage: report_check.sh [<stalewood binary> [ARGUMENT...]]
-# In piuparts' chroot this file runs alone, with lib.sh put before it in
-# the same file (deb_piuparts.sh).
+# usage: report_check.sh <stalewood binary> [ARGUMENT...]
 # shellcheck source=lib.sh
-[[ $(type -t finish) == function ]] || . "$(dirname "$0")/lib.sh"
+. "$(dirname "$0")/lib.sh"
 export LC_ALL=C.UTF-8
 binary=("$@")
-((${#binary[@]})) || binary=(stalewood)
 repo=$scratch/repo
 commit() { # author, date, message
   GIT_AUTHOR_NAME=$1 GIT_AUTHOR_EMAIL=someone@example.test GIT_AUTHOR_DATE=$2 \

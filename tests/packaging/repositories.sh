@@ -127,6 +127,12 @@ if [[ -d ${package_dirs[1]:-} ]]; then
     grep -qx "./$file" "$scratch/files" || fail "no $file in the tree"
   done
 fi
+if [[ -d ${package_dirs[2]:-} ]]; then
+  for file in apt/dists/stable/main/binary-armhf/Packages apt/pool/main/s/stalewood/stalewood_0.1.0-1_armhf.deb \
+    stalewood-0.1.0-linux-armv7.tar.gz; do
+    grep -qx "./$file" "$scratch/files" || fail "no $file in the tree"
+  done
+fi
 [[ -z $(find "$repositories" -type l) ]] || fail "links in the tree, which a web server may not serve"
 unreadable=$(find "$repositories" ! -perm -o=r -printf '%M %P\n')
 [[ -z $unreadable ]] || fail "files a web server's user may not read:"$'\n'"$unreadable"

@@ -39,10 +39,11 @@ archive=$(find "$first" -maxdepth 1 -name '*.tar.gz' -printf '%f\n')
 rpm_file=$(find "$first" -maxdepth 1 -name '*.rpm' -printf '%f\n')
 arch_package=$(find "$first" -maxdepth 1 -name '*.pkg.tar.zst' -printf '%f\n')
 expected=2 made="one .deb, one .tar.gz"
-if command -v rpmbuild >/dev/null; then
+# No RPM and no Arch package for 32-bit Arm (cmake/install.cmake).
+if command -v rpmbuild >/dev/null && [[ $preset != release-armhf ]]; then
   expected=$((expected + 1)) made+=", one .rpm"
 fi
-if command -v makepkg >/dev/null; then
+if command -v makepkg >/dev/null && [[ $preset != release-armhf ]]; then
   expected=$((expected + 1)) made+=", one .pkg.tar.zst"
 fi
 # shellcheck disable=SC2086 # the names that were found, a word each

@@ -1,16 +1,17 @@
 #!/usr/bin/env bash
 # The RPM that cpack made (packaging.release) has the expected header
-# (name, version, release, machine, licence, Requires: git and the C
-# library), holds exactly the RPM tree (tree.sh) under /usr, owned by root
-# with the usual modes, README and licence marked as documentation and
-# licence as the tree marks them, and owns no directory of the system's.
-# Its tool is stripped. Installed with rpm --root into a scratch tree, it lays out that tree, rpm
+# (name, version, release, machine, licence, Requires: git alone, since
+# the tool is the static one, static_tool.sh), holds exactly the RPM tree
+# (tree.sh) under /usr, owned by root with the usual modes, README and
+# licence marked as documentation and licence as the tree marks them, and
+# owns no directory of the system's. Installed with rpm --root into a
+# scratch tree, it lays out that tree, rpm
 # verifies every file, the installed tool reports on a real repository, and
 # removing the package leaves no file, nor a directory of its own, behind.
 #
 # rpm cannot resolve dependencies here: its database in the scratch tree
-# holds no package, so git and the C library, present on this machine as
-# Debian packages, are not found. --nodeps skips that; the header's Requires
+# holds no package, so git, present on this machine as a Debian package, is
+# not found. --nodeps skips that; the header's Requires
 # are checked above instead.
 #
 # A package for another machine is installed all the same (--ignorearch),
@@ -21,6 +22,8 @@
 . "$(dirname "$0")/lib.sh"
 # shellcheck source=tree.sh
 . "$(dirname "$0")/tree.sh"
+# shellcheck source=static_tool.sh
+. "$(dirname "$0")/static_tool.sh"
 rpm_file=$1
 version=$2
 machine=$3
@@ -33,9 +36,9 @@ tag() { rpm -qp --qf "%{$1}" "$rpm_file" 2>/dev/null; }
 [[ $(tag VERSION)-$(tag RELEASE) == "$version" ]] || fail "Version-Release: $(tag VERSION)-$(tag RELEASE), expected $version"
 [[ $(tag ARCH) == "$machine" ]] || fail "Arch: $(tag ARCH), expected $machine"
 [[ $(tag LICENSE) == MIT ]] || fail "License: $(tag LICENSE)"
+# Besides git, only what rpm itself provides (rpmlib(...)).
 requires=$(rpm -qp --requires "$rpm_file" 2>/dev/null)
-grep -qx git <<<"$requires" || fail "Requires does not name git:"$'\n'"$requires"
-grep -q '^libc\.so\.6' <<<"$requires" || fail "Requires does not name the C library:"$'\n'"$requires"
+[[ $(grep -v '^rpmlib(' <<<"$requires") == git ]] || fail "Requires other than git:"$'\n'"$requires"
 
 # One line a file or directory: mode owner path.
 contents=$(rpm -qp --qf '[%{FILEMODES:perms} %{FILEUSERNAME}:%{FILEGROUPNAME} %{FILENAMES}\n]' "$rpm_file")
@@ -60,7 +63,7 @@ verified=$("${as_root[@]}" rpm --root "$root" --verify --nodeps stalewood 2>&1) 
   fail "rpm --verify after installing:"$'\n'"$verified"
 
 tool=$root/usr/bin/stalewood
-check_stripped "$tool"
+check_static_tool "$tool"
 screen=$("${emulator[@]}" "$tool" -V 2>&1) && [[ $screen == *"stalewood v${version%-*} "* ]] ||
   fail "installed usr/bin/stalewood -V: $screen"
 bash "$(dirname "$0")/report_check.sh" "${emulator[@]}" "$tool" || fail "the installed tool's report"
