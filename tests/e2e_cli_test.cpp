@@ -1,26 +1,14 @@
 // The command line end to end: messages, usage, version screen and exit
 // statuses, and that nothing of a run happens before the parse is done.
 #include "e2e_harness.h"
+#include "main/usage_test_support.h"
 
 namespace e2e {
 namespace {
 
-const std::string kUsageBody =
-    "  -V\tShow version (shorthand)\n"
-    "  -a\tInclude remote branches (shorthand)\n"
-    "  -all\n"
-    "    \tInclude remote branches\n"
-    "  -path string\n"
-    "    \tPath to git repository\n"
-    "  -s int\n"
-    "    \tOnly show branches older than N days (shorthand)\n"
-    "  -stale int\n"
-    "    \tOnly show branches older than N days\n"
-    "  -version\n"
-    "    \tShow version\n";
-
 const std::string kVersionScreen =
-    "==> Quorvex Labs / stalewood v0.1.0 <==\n"
+    "==> Quorvex Labs / stalewood v" STALEWOOD_PROJECT_VERSION
+    " <==\n"
     "\n"
     "  Description:  Branch age report. Shows last commit date, author, and days stale for every branch.\n"
     "  Repo:         https://github.com/quorvexlabs/stalewood\n"
@@ -41,7 +29,7 @@ TEST_F(CommandLine, HelpWritesTheUsageAloneWithStatusZero) {
     const Outcome outcome = run(launch);
     EXPECT_EQ(outcome.exitStatus, 0);
     EXPECT_EQ(outcome.out, "");
-    EXPECT_EQ(outcome.err, "Usage of ./bin/stale wood:\n" + kUsageBody);
+    EXPECT_EQ(outcome.err, "Usage of ./bin/stale wood:\n" + std::string(stalewood::kUsageBody));
   }
   EXPECT_TRUE(calls().empty());
 }
@@ -64,7 +52,7 @@ TEST_F(CommandLine, BadCommandLinesEndWithMessageUsageAndStatusTwo) {
     const Outcome outcome = runTool(c.args);
     EXPECT_EQ(outcome.exitStatus, 2);
     EXPECT_EQ(outcome.out, "");
-    EXPECT_EQ(outcome.err, c.message + "\nUsage of stalewood:\n" + kUsageBody);
+    EXPECT_EQ(outcome.err, c.message + "\nUsage of stalewood:\n" + std::string(stalewood::kUsageBody));
   }
   EXPECT_TRUE(calls().empty()) << "no git command may run for a bad command line";
 }

@@ -2,7 +2,10 @@
 // checked against the fake git.
 #include <algorithm>
 #include <cerrno>
+#include <chrono>
+#include <csignal>
 #include <sys/stat.h>
+#include <thread>
 #include <unistd.h>
 
 #include "e2e_harness.h"
@@ -48,6 +51,17 @@ TEST_F(GitChild, RunsTheThreeCommandsInTheTargetDirectory) {
     EXPECT_EQ(call.cwd, target);
     // PWD is the cleaned absolute target, added last.
     EXPECT_EQ(call.env.back(), "PWD=" + target);
+    // Git stays in the tool's process group and session, where a terminal's
+    // signals reach the tool, and, as the tool was started, blocks none of
+    // them and ignores none of the standard ones (glibc's posix_spawn
+    // leaves its own two, 32 and 33, ignored). Under qemu-user the child
+    // starts with the emulator's signal state instead.
+    EXPECT_EQ(call.processGroup, getpgrp());
+    EXPECT_EQ(call.session, getsid(0));
+    if (!emulated()) {
+      EXPECT_EQ(call.blockedSignals, 0u);
+      EXPECT_EQ(call.ignoredSignals & 0x7FFFFFFFu, 0u);
+    }
   }
   // Descriptors: /dev/null in, then /dev/null or pipes out; nothing else.
   ASSERT_EQ(seen[0].fds.size(), 3u);
@@ -61,6 +75,33 @@ TEST_F(GitChild, RunsTheThreeCommandsInTheTargetDirectory) {
     EXPECT_EQ(call->fds[2].substr(0, 8), "2 pipe:[");
     EXPECT_NE(call->fds[1], call->fds[2]);
   }
+}
+
+// Ctrl-C at a terminal sends SIGINT to the foreground job's process group:
+// the tool, started as a job of its own, and git with it.
+TEST_F(GitChild, InterruptOfTheToolsGroupReachesGit) {
+  const std::string waiting = control + "/waiting";
+  const std::string interrupted = control + "/interrupted";
+  answer("list", "sh",
+         "trap 'kill $! 2>/dev/null; : > \"$FAKE_GIT_DIR/interrupted\"; exit 130' INT\n"
+         ": > \"$FAKE_GIT_DIR/waiting\"\n"
+         "sleep 30 & wait\n");
+  Launch launch{.args = {}, .env = env(), .cwd = work, .ownProcessGroup = true};
+  launch.whileRunning = [&](pid_t pid) {
+    for (int i = 0; i < 3000 && access(waiting.c_str(), F_OK) != 0; ++i) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    kill(-pid, SIGINT);
+  };
+  const Outcome outcome = run(launch);
+  EXPECT_EQ(outcome.signal, SIGINT) << outcome.exitStatus << outcome.err;
+  // Git may end a moment after the tool.
+  for (int i = 0; i < 500 && access(interrupted.c_str(), F_OK) != 0; ++i) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  EXPECT_EQ(access(interrupted.c_str(), F_OK), 0) << "git did not get the interrupt";
+  ASSERT_FALSE(calls().empty());
+  EXPECT_EQ(calls().back().processGroup, outcome.pid);
 }
 
 TEST_F(GitChild, AllRefsWithTheRemoteOptionAndTheClosingNote) {
@@ -111,6 +152,38 @@ TEST_F(GitChild, PwdIsTrustedOnlyWhenItNamesTheCurrentDirectory) {
   // An absolute target is only cleaned; no link is resolved.
   run({.args = {"-path", root + "//link/"}, .env = env(), .cwd = work});
   EXPECT_EQ(calls().back().env.back(), "PWD=" + root + "/link");
+}
+
+// The target is entered as the kernel resolves it: ".." after a symbolic
+// link leads up from where the link points. PWD keeps the cleaned, lexical
+// form all the same.
+TEST_F(GitChild, TargetIsEnteredAsTheKernelResolvesIt) {
+  // l is a/b, so l/../t is a/t to the kernel and t to a lexical reading.
+  for (const std::string& dir : {work + "/a", work + "/a/b", work + "/a/t", work + "/t"}) {
+    ASSERT_EQ(mkdir(dir.c_str(), 0755), 0);
+  }
+  ASSERT_EQ(symlink("a/b", (work + "/l").c_str()), 0);
+  answer("list", "out", "main|r|bad|a\n");
+  const struct {
+    std::string target;
+    bool lexicalExists;  // the directory that a lexical reading names
+  } cases[] = {{"l/../t", true}, {work + "/l/../t", true}, {"l/../t", false}, {"./l//../t/", false}};
+  std::size_t seen = 0;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.target);
+    if (!c.lexicalExists) {
+      ASSERT_EQ(rmdir((work + "/t").c_str()) == 0 || errno == ENOENT, true);
+    }
+    const Outcome outcome = runTool({"-path", c.target});
+    EXPECT_EQ(outcome.exitStatus, 0) << outcome.err;
+    const std::vector<Call> all = calls();
+    ASSERT_EQ(all.size(), seen + 3);
+    for (std::size_t i = seen; i < all.size(); ++i) {
+      EXPECT_EQ(all[i].cwd, work + "/a/t");
+      EXPECT_EQ(all[i].env.back(), "PWD=" + work + "/t");
+    }
+    seen = all.size();
+  }
 }
 
 TEST_F(GitChild, ListingFailuresShowTheirText) {
@@ -234,25 +307,49 @@ TEST_F(GitChild, ListingErrorTextsForLookupAndStart) {
     EXPECT_EQ(outcome.err, "Error running git for-each-ref: " + c.error + "\n");
   }
 
-  // The check passes, then PATH no longer finds git: listing shows the lookup text.
-  writeFile(bin + "/git", readFile(FAKE_GIT_SCRIPT), 0755);
-  answer("check", "sh", "chmod 0644 \"$0\"\n");
-  const Outcome gone = runTool({});
-  EXPECT_EQ(gone.err, "Error running git for-each-ref: exec: \"git\": executable file not found in $PATH\n");
-
-  // The target directory vanishes between the check and the listing.
-  writeFile(bin + "/git", readFile(FAKE_GIT_SCRIPT), 0755);
-  ASSERT_EQ(mkdir((work + "/brief").c_str(), 0755), 0);
-  answer("check", "sh", "rmdir \"$PWD\"\n");
-  const Outcome vanished = runTool({"-path", "brief"});
-  EXPECT_EQ(vanished.err, "Error running git for-each-ref: chdir brief: no such file or directory\n");
-
-  // The tool's own directory vanishes: a relative target can no longer be
-  // made absolute, and no child starts.
-  ASSERT_EQ(rmdir((work + "/brief").c_str()) == 0 || errno == ENOENT, true);
-  answer("check", "sh", "rmdir \"$PWD\"\n");
-  const Outcome orphaned = runTool({});
-  EXPECT_EQ(orphaned.err, "Error running git for-each-ref: getwd: no such file or directory\n");
+  // Between the check and the listing, git leaves PATH (or only a relative
+  // one is left there), the target directory or the tool's own vanishes, or
+  // both: git is looked up first, so its failure is the one the listing
+  // names, then the tool's directory, then the target.
+  const std::string notFound = "exec: \"git\": executable file not found in $PATH";
+  const std::string relative = "exec: \"git\": cannot run executable found relative to current directory";
+  const std::string gone = "chmod 0644 \"$0\"\n";
+  const std::string relativeLeft = "cp \"$0\" \"$PWD/../git\" && chmod 0644 \"$0\"\n";
+  const std::string vanish = "rmdir \"$PWD\"\n";
+  const struct {
+    std::vector<std::string> args;
+    std::string check;  // what the check does to the sandbox
+    std::string error;
+  } after[] = {
+      {{}, gone, notFound},
+      {{"-path", "brief"}, relativeLeft, relative},
+      {{"-path", "brief"}, vanish, "chdir brief: no such file or directory"},
+      {{"-path", "brief"}, gone + vanish, notFound},
+      {{"-path", "brief"}, relativeLeft + vanish, relative},
+      {{}, vanish, "getwd: no such file or directory"},  // a relative target can no longer be made absolute
+      {{}, gone + vanish, notFound},
+  };
+  for (const auto& c : after) {
+    SCOPED_TRACE(c.check);
+    writeFile(bin + "/git", readFile(FAKE_GIT_SCRIPT), 0755);
+    std::remove((work + "/git").c_str());
+    // The tool's directory holds the target only when there is one, so
+    // that it can be removed.
+    ASSERT_EQ(mkdir(work.c_str(), 0755) == 0 || errno == EEXIST, true);
+    const std::string target = work + "/brief";
+    if (c.args.empty()) {
+      ASSERT_EQ(rmdir(target.c_str()) == 0 || errno == ENOENT, true);
+    } else {
+      ASSERT_EQ(mkdir(target.c_str(), 0755) == 0 || errno == EEXIST, true);
+    }
+    answer("check", "sh", c.check);
+    // The current directory is searched last, so only a relative git left
+    // there is found.
+    const Outcome outcome =
+        run({.args = c.args, .env = {"PATH=" + bin + ":.", "FAKE_GIT_DIR=" + control, "HOME=" + root}, .cwd = work});
+    EXPECT_EQ(outcome.exitStatus, 1);
+    EXPECT_EQ(outcome.err, "Error running git for-each-ref: " + c.error + "\n");
+  }
 }
 
 }  // namespace

@@ -113,6 +113,10 @@ Outcome run(const Launch& launch) {
   posix_spawnattr_t attr;
   posix_spawnattr_init(&attr);
   short flags = POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETSIGMASK;
+  if (launch.ownProcessGroup) {
+    flags |= POSIX_SPAWN_SETPGROUP;
+    posix_spawnattr_setpgroup(&attr, 0);
+  }
   sigset_t blocked, defaults;
   sigemptyset(&blocked);
   if (launch.blockSigpipe) sigaddset(&blocked, SIGPIPE);
@@ -135,6 +139,7 @@ Outcome run(const Launch& launch) {
   close(outPipe[1]);
   close(errPipe[1]);
   Outcome outcome;
+  outcome.pid = pid;
   if (rc != 0) {
     ADD_FAILURE() << "cannot start the tool: " << rc;
     close(outPipe[0]);
@@ -202,12 +207,17 @@ std::vector<Call> Sandbox::calls() const {
     if (access(dir.c_str(), F_OK) != 0) break;
     Call call;
     call.argv0 = readFile(dir + "/argv0");
+    std::istringstream signals(readFile(dir + "/signals"));
+    for (std::string name, mask; signals >> name >> mask;) {
+      (name == "SigBlk:" ? call.blockedSignals : call.ignoredSignals) = std::stoull(mask, nullptr, 16);
+    }
     call.args = splitNul(readFile(dir + "/args"));
     call.cwd = readFile(dir + "/cwd");
     if (!call.cwd.empty()) call.cwd.pop_back();
     call.env = splitNul(readFile(dir + "/env"));
     std::istringstream fds(readFile(dir + "/fds"));
     for (std::string line; std::getline(fds, line);) call.fds.push_back(line);
+    std::istringstream(readFile(dir + "/group")) >> call.processGroup >> call.session;
     result.push_back(call);
   }
   return result;

@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <functional>
 #include <string>
 #include <sys/types.h>
@@ -21,6 +22,7 @@ struct Outcome {
   int exitStatus = -1;  // -1 when killed by a signal
   int signal = 0;
   long maxRssKiB = 0;
+  pid_t pid = 0;  // of the tool
 };
 
 struct Launch {
@@ -34,6 +36,7 @@ struct Launch {
   std::vector<int> extraFds;  // descriptors the tool inherits open
   bool ignoreSigpipe = false;
   bool blockSigpipe = false;                // the tool starts with SIGPIPE blocked
+  bool ownProcessGroup = false;             // the tool leads a process group, as a shell's job does
   std::function<void(pid_t)> whileRunning;  // runs on a thread while the tool runs
 };
 
@@ -51,10 +54,16 @@ void writeFile(const std::string& path, const std::string& content, int mode = 0
 // What the fake git recorded for one call.
 struct Call {
   std::string argv0;  // when git was started through argv0_git
+  // Likewise, the signals it started with blocked and ignored, bit N - 1
+  // for signal N, as /proc shows them.
+  std::uint64_t blockedSignals = 0;
+  std::uint64_t ignoredSignals = 0;
   std::vector<std::string> args;
   std::string cwd;
   std::vector<std::string> env;
   std::vector<std::string> fds;  // "N target" lines
+  pid_t processGroup = 0;
+  pid_t session = 0;
 };
 
 // A scratch directory holding a bin/ with the fake git, its control

@@ -9,7 +9,7 @@ Surrogates are left out; UTF-8 never decodes to them.
 The table is frozen so that the tool reads no locale at run time. Run this
 again only when the tool should follow the widths of a newer C library (and
 so a newer Unicode), on a machine with that library; then commit the new
-table and point the exhaustive test in src/text/width_test.cpp, which checks
+table and point the exhaustive test in src/text/escape_test.cpp, which checks
 the table against wcwidth() on the one library version it was made from, at
 that newer version."""
 import ctypes

@@ -1,25 +1,15 @@
 #include <gtest/gtest.h>
 
+#include <string>
+
 #include "main/usage.h"
+#include "main/usage_test_support.h"
 
 namespace stalewood {
 namespace {
 
 TEST(Usage, ListsTheOptionsInNameOrder) {
-  EXPECT_EQ(usageText("/usr/bin/stalewood"),
-            "Usage of /usr/bin/stalewood:\n"
-            "  -V\tShow version (shorthand)\n"
-            "  -a\tInclude remote branches (shorthand)\n"
-            "  -all\n"
-            "    \tInclude remote branches\n"
-            "  -path string\n"
-            "    \tPath to git repository\n"
-            "  -s int\n"
-            "    \tOnly show branches older than N days (shorthand)\n"
-            "  -stale int\n"
-            "    \tOnly show branches older than N days\n"
-            "  -version\n"
-            "    \tShow version\n");
+  EXPECT_EQ(usageText("/usr/bin/stalewood"), "Usage of /usr/bin/stalewood:\n" + std::string(kUsageBody));
   EXPECT_EQ(usageText("").substr(0, 11), "Usage of :\n");
 }
 

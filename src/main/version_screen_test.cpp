@@ -7,7 +7,7 @@ namespace {
 
 TEST(VersionScreen, ValuesStartAtColumn17) {
   const std::string screen = versionScreen();
-  EXPECT_EQ(screen.substr(0, screen.find('\n')), "==> Quorvex Labs / stalewood v0.1.0 <==");
+  EXPECT_EQ(screen.substr(0, screen.find('\n')), "==> Quorvex Labs / stalewood v" STALEWOOD_PROJECT_VERSION " <==");
   std::size_t pos = screen.find("\n\n") + 2;
   for (int line = 0; line < 4; ++line) {
     const std::size_t end = screen.find('\n', pos);

@@ -9,9 +9,13 @@
 namespace stalewood {
 
 // Runs `git` with `args` in directory `dir` and waits for it. Git is looked
-// up on PATH afresh; the child gets /dev/null as standard input, the
-// environment with PWD set to the absolute `dir`, and nothing open but
-// descriptors 0 to 2. With `output`, the child's standard output is read
+// up on PATH afresh, first, so that a failed lookup is the failure given
+// whatever else is wrong; the child enters `dir` as the kernel resolves it
+// (".." after a symbolic link leads up from where the link points), stays
+// in the tool's process group, where a terminal's Ctrl-C reaches both, and
+// gets /dev/null as standard input, the environment with PWD set to the
+// absolute, lexically cleaned `dir`, and nothing open but descriptors 0 to
+// 2. With `output`, the child's standard output is read
 // whole into it, and stays there when the run fails, while its standard
 // error is drained and dropped; without, both go to /dev/null.
 Result<void> runGit(std::string_view dir, std::span<const std::string_view> args, ByteBuffer* output);

@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <charconv>
 #include <cstdint>
-#include <limits>
 #include <optional>
 #include <string>
 #include <unistd.h>
@@ -54,9 +53,9 @@ using Widths = std::size_t[3];
 // shown as an escape, so that the line must be written with its cells
 // escaped.
 bool measure(const Line& line, Widths& widths) {
-  const EscapedWidth name = measureEscaped(line.cells[0]);
-  const EscapedWidth date = measureEscaped(line.cells[1]);
-  const EscapedWidth author = measureEscaped(line.cells[2]);
+  const Shown name = showText(line.cells[0], nullptr);
+  const Shown date = showText(line.cells[1], nullptr);
+  const Shown author = showText(line.cells[2], nullptr);
   widths[0] = line.marker.size() + name.columns;
   widths[1] = date.columns;
   widths[2] = author.columns;
@@ -68,7 +67,7 @@ bool measure(const Line& line, Widths& widths) {
 void append(std::string& out, const Line& line, const Widths& widths, bool escaped, const Widths& columns) {
   const auto cell = [&out, escaped](std::string_view text) {
     if (escaped) {
-      appendEscaped(out, text);
+      showText(text, &out);
     } else {
       out.append(text);
     }
@@ -89,19 +88,15 @@ void append(std::string& out, const Line& line, const Widths& widths, bool escap
   out += '\n';
 }
 
-// A record that passed the filter, with the widths of its cells. Rows are
-// kept small, 32 bytes, since a listing may hold a great many of them: the
-// widths in 32 bits, enough for any cell below four billion columns. A row
-// with a wider cell (a field of a gigabyte or more) is measured again when
-// it is written.
+// A record that passed the filter, with the widths of its cells as they
+// were measured, kept whole: however wide a cell, its padding comes from
+// them, and no row is measured twice.
 struct Row {
   const BranchInfo* record;
-  std::uint32_t widths[3];
+  Widths widths;
   std::int32_t days;  // 0 to 106751, or kUnknownAge when the date cannot be read
   bool escaped;       // a field holds something shown as an escape
-  bool oversized;     // a cell is too wide for `widths`
 };
-static_assert(sizeof(Row) <= 32);
 
 std::string_view daysText(std::int64_t days, char (&buffer)[24]) {
   if (days == kUnknownAge) return "-";
@@ -139,14 +134,9 @@ Result<void> renderReport(std::span<const BranchInfo> records, std::string_view 
     const std::int64_t days = parseDaysStale(record.ISODate, now).value_or(kUnknownAge);
     // An unknown age is older than no positive threshold.
     if (settings.staleDays > 0 && days <= settings.staleDays) continue;
-    Row row = {&record, {}, static_cast<std::int32_t>(days), false, false};
-    Widths widths;
-    row.escaped = measure(lineOf(row, current, nullptr), widths);
-    for (std::size_t i = 0; i < 3; ++i) {
-      columns[i] = std::max(columns[i], widths[i]);
-      row.widths[i] = static_cast<std::uint32_t>(widths[i]);
-    }
-    row.oversized = (widths[0] | widths[1] | widths[2]) > std::numeric_limits<std::uint32_t>::max();
+    Row row = {&record, {}, static_cast<std::int32_t>(days), false};
+    row.escaped = measure(lineOf(row, current, nullptr), row.widths);
+    for (std::size_t i = 0; i < 3; ++i) columns[i] = std::max(columns[i], row.widths[i]);
     rows.push_back(row);
   }
   for (std::size_t& column : columns) column += kPadding;
@@ -157,10 +147,7 @@ Result<void> renderReport(std::span<const BranchInfo> records, std::string_view 
   append(out, rule, ruleWidths, false, columns);
   char number[24];
   for (const Row& row : rows) {
-    const Line line = lineOf(row, current, &number);
-    Widths widths = {row.widths[0], row.widths[1], row.widths[2]};
-    if (row.oversized) measure(line, widths);
-    append(out, line, widths, row.escaped, columns);
+    append(out, lineOf(row, current, &number), row.widths, row.escaped, columns);
     if (out.size() >= kBlockSize) {
       if (Result<void> written = sink(out); !written) return written;
       out.clear();

@@ -3,21 +3,44 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
+#include <iterator>
 
 #include "text/utf8.h"
-#include "text/width.h"
 
 namespace stalewood {
 
 namespace {
 
-// "\\", `kind`, then `digits` lowercase hexadecimal digits of `value`.
-std::string_view hexEscape(char kind, char32_t value, int digits, EscapeBuffer& buffer) {
-  constexpr char kHex[] = "0123456789abcdef";
-  buffer[0] = '\\';
-  buffer[1] = kind;
-  for (int i = 0; i < digits; ++i) buffer[2 + i] = kHex[(value >> (4 * (digits - 1 - i))) & 0xF];
-  return {buffer, static_cast<std::size_t>(2 + digits)};
+// A run of consecutive code points that each take `width` columns.
+struct WidthRun {
+  char32_t first;
+  char32_t last;
+  int width;
+};
+
+// The code points that do not take one column, from
+// tools/gen-width-table.py.
+constexpr WidthRun kWidths[] = {
+#include "text/width_table.inc"
+};
+
+// Every code point below the combining diacritical marks (U+0300) takes one
+// column: ASCII, the C1 controls, Latin-1 and the Latin extensions, where
+// most names outside ASCII stay.
+constexpr WidthRun kBelowCombiningMarks = {0, 0x2FF, 1};
+static_assert(kWidths[0].first == kBelowCombiningMarks.last + 1, "the table starts where the shortcut ends");
+
+// The longest run of the table that holds `c`: its range in the table, or
+// the gap between two ranges, all of width 1. The walk keeps the last run
+// and looks up only the characters outside it: a name keeps to one script,
+// mostly.
+WidthRun widthRunOf(char32_t c) {
+  const WidthRun* begin = std::begin(kWidths);
+  const WidthRun* end = std::end(kWidths);
+  const WidthRun* it =
+      std::upper_bound(begin, end, c, [](char32_t value, const WidthRun& r) { return value < r.first; });
+  if (it != begin && c <= (it - 1)->last) return *(it - 1);
+  return {it == begin ? 0 : (it - 1)->last + 1, it == end ? 0x10FFFF : it->first - 1, 1};
 }
 
 constexpr std::size_t kWord = sizeof(std::uint64_t);
@@ -38,22 +61,10 @@ std::uint64_t anyBelow(std::uint64_t word, std::uint64_t n) { return (word - kOn
 // bit set in the word or in the word plus one.
 bool isPrintableWord(std::uint64_t word) { return (anyBelow(word, 0x20) | ((word | (word + kOnes)) & kHighBits)) == 0; }
 
-// The characters that controlEscape has an escape for: the C0 controls,
-// DEL, the C1 controls, and the embedding, override and isolate controls
-// that reorder the text after them (the characters compilers warn about in
-// source code, as they can make a name show as another).
-bool isEscaped(char32_t c) {
-  return c < 0x20 || (c >= 0x7F && c <= 0x9F) || (c >= 0x202A && c <= 0x202E) || (c >= 0x2066 && c <= 0x2069);
-}
-
-// The length of "\xNN", the escape of a byte at which no well-formed
-// sequence begins.
-constexpr std::size_t kStrayEscapeLength = 4;
-
 bool isPrintableByte(unsigned char byte) { return byte >= 0x20 && byte < 0x7F; }
 
 // True when every byte of `text` is printable ASCII, as most branch names
-// and dates are.
+// and dates are: it is shown as it is, a column a byte.
 bool isPrintableAscii(std::string_view text) {
   const std::size_t size = text.size();
   if (size < kWord) {
@@ -66,38 +77,23 @@ bool isPrintableAscii(std::string_view text) {
   return true;
 }
 
-// The escape of what begins at `pos`, where findEscape stopped, and the
-// count of bytes it stands for: a character that controlEscape escapes, or
-// a byte at which no well-formed sequence begins.
-std::string_view escapeAt(std::string_view text, std::size_t pos, EscapeBuffer& buffer, std::size_t& length) {
-  char32_t c = 0;
-  length = decodeUtf8(text, pos, c);
-  if (length != 0) return controlEscape(c, buffer);
-  length = 1;
-  return hexEscape('x', static_cast<unsigned char>(text[pos]), 2, buffer);
-}
-
-// Position of the first character or byte at or after `pos` that is shown
-// as an escape, or npos. Fields rarely hold one, so runs of printable ASCII
-// are passed over a word at a time.
-std::size_t findEscape(std::string_view text, std::size_t pos) {
-  const std::size_t size = text.size();
-  while (pos < size) {
-    if (size - pos >= kWord && isPrintableWord(wordAt(text, pos))) {
-      pos += kWord;
-    } else if (isPrintableByte(static_cast<unsigned char>(text[pos]))) {
-      ++pos;
-    } else {
-      char32_t c = 0;
-      const std::size_t length = decodeUtf8(text, pos, c);
-      if (length == 0 || isEscaped(c)) return pos;
-      pos += length;
-    }
-  }
-  return std::string_view::npos;
+// The characters that controlEscape has an escape for: the C0 controls,
+// DEL, the C1 controls, and the embedding, override and isolate controls
+// that reorder the text after them (the characters compilers warn about in
+// source code, as they can make a name show as another).
+bool isEscaped(char32_t c) {
+  return c < 0x20 || (c >= 0x7F && c <= 0x9F) || (c >= 0x202A && c <= 0x202E) || (c >= 0x2066 && c <= 0x2069);
 }
 
 }  // namespace
+
+std::string_view hexEscape(char kind, char32_t value, int digits, EscapeBuffer& buffer) {
+  constexpr char kHex[] = "0123456789abcdef";
+  buffer[0] = '\\';
+  buffer[1] = kind;
+  for (int i = 0; i < digits; ++i) buffer[2 + i] = kHex[(value >> (4 * (digits - 1 - i))) & 0xF];
+  return {buffer, static_cast<std::size_t>(2 + digits)};
+}
 
 std::string_view controlEscape(char32_t c, EscapeBuffer& buffer) {
   switch (c) {
@@ -118,54 +114,69 @@ std::string_view controlEscape(char32_t c, EscapeBuffer& buffer) {
   return {};
 }
 
-void appendEscaped(std::string& out, std::string_view text) {
-  std::size_t done = 0;
-  for (std::size_t pos = findEscape(text, 0); pos != std::string_view::npos; pos = findEscape(text, done)) {
-    out.append(text.substr(done, pos - done));
-    EscapeBuffer buffer;
-    std::size_t length = 0;
-    out.append(escapeAt(text, pos, buffer, length));
-    done = pos + length;
-  }
-  out.append(text.substr(done));
-}
+namespace {
 
-EscapedWidth measureEscaped(std::string_view text) {
+// The walk of showText, for a text with something that is not printable
+// ASCII in it: printable ASCII a column a byte, passed over a word at a
+// time where it can; any other character that is shown as it is its width,
+// looked up in the run of the last one when it falls there; an escape a
+// column a byte of it. When `Writes`, it also appends to `*out` what lies
+// between two escapes, in one piece, and each escape. One loop, made once
+// for each, so that counting, which the report does for every cell, costs
+// nothing for the writing.
+template <bool Writes>
+Shown walk(std::string_view text, std::string* out) {
   const std::size_t size = text.size();
-  if (isPrintableAscii(text)) return {size, false};
-  // One pass: printable ASCII a column a byte, a word at a time where it
-  // can; an escape a column a byte of it; any other character its width.
-  EscapedWidth measured;
+  Shown shown;
   WidthRun recent = kBelowCombiningMarks;
   std::size_t pos = 0;
+  std::size_t written = 0;  // the bytes before this are in *out
   while (pos < size) {
     if (size - pos >= kWord && isPrintableWord(wordAt(text, pos))) {
       pos += kWord;
-      measured.columns += kWord;
+      shown.columns += kWord;
     } else if (isPrintableByte(static_cast<unsigned char>(text[pos]))) {
       ++pos;
-      ++measured.columns;
+      ++shown.columns;
     } else {
       char32_t c = 0;
-      const std::size_t length = decodeUtf8(text, pos, c);
-      if (length == 0) {
-        measured.columns += kStrayEscapeLength;
-        measured.escaped = true;
-        ++pos;
+      std::size_t length = decodeUtf8(text, pos, c);
+      if (length != 0 && !isEscaped(c)) {
+        if (c < recent.first || c > recent.last) recent = widthRunOf(c);
+        shown.columns += static_cast<std::size_t>(recent.width);
+        pos += length;
         continue;
+      }
+      EscapeBuffer buffer;
+      std::string_view escape;
+      if (length == 0) {
+        length = 1;
+        escape = hexEscape('x', static_cast<unsigned char>(text[pos]), 2, buffer);
+      } else {
+        escape = controlEscape(c, buffer);
+      }
+      shown.columns += escape.size();
+      shown.escaped = true;
+      if constexpr (Writes) {
+        out->append(text.substr(written, pos - written));
+        out->append(escape);
       }
       pos += length;
-      if (isEscaped(c)) {
-        EscapeBuffer buffer;
-        measured.columns += controlEscape(c, buffer).size();
-        measured.escaped = true;
-        continue;
-      }
-      if (c < recent.first || c > recent.last) recent = widthRunOf(c);
-      measured.columns += static_cast<std::size_t>(recent.width);
+      written = pos;
     }
   }
-  return measured;
+  if constexpr (Writes) out->append(text.substr(written));
+  return shown;
+}
+
+}  // namespace
+
+Shown showText(std::string_view text, std::string* out) {
+  if (isPrintableAscii(text)) {
+    if (out != nullptr) out->append(text);
+    return {text.size(), false};
+  }
+  return out == nullptr ? walk<false>(text, nullptr) : walk<true>(text, out);
 }
 
 }  // namespace stalewood

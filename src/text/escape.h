@@ -6,32 +6,43 @@
 
 namespace stalewood {
 
-// Room for the longest escape, "\u009f" or "\u202e".
-using EscapeBuffer = char[8];
+// Room for the longest escape, "\U0010ffff".
+using EscapeBuffer = char[10];
+
+// "\\", `kind`, then the `digits` lowercase hexadecimal digits of `value`:
+// every escape that names a byte or a code point by its number (\xNN,
+// \uNNNN, \UNNNNNNNN) is written here.
+std::string_view hexEscape(char kind, char32_t value, int digits, EscapeBuffer& buffer);
 
 // The escape that stands for the control character `codePoint`: \a \b \t
 // \n \v \f \r where one fits, \xNN for the other codes below 32 and for
 // DEL, \uNNNN for U+0080 to U+009F and for the bidirectional formatting
-// controls U+202A to U+202E and U+2066 to U+2069; hexadecimal digits are
-// lowercase. Empty for every other character.
+// controls U+202A to U+202E and U+2066 to U+2069. Empty for every other
+// character: the characters with an escape are the ones a terminal is
+// never shown as they are.
 std::string_view controlEscape(char32_t codePoint, EscapeBuffer& buffer);
 
-// Appends `text` as it may safely reach a terminal: each control character
-// (codes below 32, DEL, U+0080 to U+009F and the bidirectional formatting
-// controls) as its escape, each byte at which no well-formed UTF-8 sequence
-// begins as \xNN, every other character as it is. Terminals disagree about
-// such bytes (one drops them, another draws a replacement character, one in
-// an 8-bit mode takes 0x9B for a control sequence), and the bidirectional
-// controls reorder what is shown after them, so that a name can show as
-// another name.
-void appendEscaped(std::string& out, std::string_view text);
-
-// How `text` shows on a terminal once appendEscaped has written it.
-struct EscapedWidth {
+// How a text shows on a terminal.
+struct Shown {
   std::size_t columns = 0;  // that it takes
   bool escaped = false;     // it holds something shown as an escape, so the
-                            // escaped form differs from the text
+                            // shown form differs from the text
 };
-EscapedWidth measureEscaped(std::string_view text);
+
+// Walks `text` as it may safely reach a terminal, and appends that form to
+// `*out`, or only counts its columns when `out` is null: each character
+// that controlEscape has an escape for as that escape, each byte at which
+// no well-formed UTF-8 sequence begins as \xNN, every other character as it
+// is. Terminals disagree about such bytes (one drops them, another draws a
+// replacement character, one in an 8-bit mode takes 0x9B for a control
+// sequence), and the bidirectional controls reorder what is shown after
+// them, so that a name can show as another name.
+//
+// An escape takes a column a byte of it; every other character the columns
+// a terminal gives it, 2 for wide and fullwidth characters, 0 for combining
+// marks and other zero-width characters, 1 for the rest: the widths of
+// wcwidth() in the C.UTF-8 locale of glibc 2.36, frozen into a table, so
+// that no locale is read at run time.
+Shown showText(std::string_view text, std::string* out);
 
 }  // namespace stalewood

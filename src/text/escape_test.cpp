@@ -1,11 +1,16 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <clocale>
+#include <cstddef>
+#include <cwchar>
+#include <gnu/libc-version.h>
 #include <memory>
 #include <string>
+#include <string_view>
+#include <vector>
 
 #include "text/escape.h"
-#include "text/width.h"
 
 namespace stalewood {
 namespace {
@@ -21,13 +26,27 @@ struct ExactCopy {
   std::size_t size;
 };
 
-std::string escaped(std::string_view text) {
-  std::string out;
-  appendEscaped(out, ExactCopy(text).view());
-  return out;
+// What the walk makes of `text`: the form it writes, and what it counts.
+struct Walked {
+  std::string shown;
+  Shown measured;
+};
+
+// Walks `text` twice, writing and only counting: the count must be the same
+// either way, and the writing must append to what the output held.
+Walked walk(std::string_view text) {
+  const ExactCopy copy(text);
+  constexpr std::string_view kBefore = "before|";
+  std::string out(kBefore);
+  const Shown written = showText(copy.view(), &out);
+  const Shown counted = showText(copy.view(), nullptr);
+  EXPECT_EQ(written.columns, counted.columns) << testing::PrintToString(text);
+  EXPECT_EQ(written.escaped, counted.escaped) << testing::PrintToString(text);
+  EXPECT_EQ(out.substr(0, kBefore.size()), kBefore);
+  return {out.substr(kBefore.size()), counted};
 }
 
-EscapedWidth measured(std::string_view text) { return measureEscaped(ExactCopy(text).view()); }
+std::size_t columnsOf(std::string_view text) { return walk(text).measured.columns; }
 
 TEST(Escape, EveryC0CodeAndDel) {
   const char* const expected[32] = {
@@ -38,74 +57,84 @@ TEST(Escape, EveryC0CodeAndDel) {
   };
   for (int code = 0; code < 32; ++code) {
     const std::string text = "a" + std::string(1, static_cast<char>(code)) + "b";
-    EXPECT_EQ(escaped(text), std::string("a") + expected[code] + "b") << code;
+    const Walked walked = walk(text);
+    EXPECT_EQ(walked.shown, std::string("a") + expected[code] + "b") << code;
+    EXPECT_EQ(walked.measured.columns, walked.shown.size()) << code;
   }
-  EXPECT_EQ(escaped("\x7F"), R"(\x7f)");
+  EXPECT_EQ(walk("\x7F").shown, R"(\x7f)");
 }
 
+// Each text with its shown form and the columns that takes: an escape a
+// column a byte of it, every other character its width on a terminal.
 TEST(Escape, ControlsStrayBytesAndBidiControls) {
   const struct {
     std::string text;
     std::string shown;
+    std::size_t columns;
   } cases[] = {
-      {"", ""},
-      {"plain text", "plain text"},
-      {"Evil\033[2J", R"(Evil\x1b[2J)"},
-      {"\033]0;title\a", R"(\x1b]0;title\a)"},
-      {"over\rwrite", R"(over\rwrite)"},
-      {"back\\slash \"quoted\"", "back\\slash \"quoted\""},  // only controls change
+      {"", "", 0},
+      {"plain text", "plain text", 10},
+      {"Evil\033[2J", R"(Evil\x1b[2J)", 11},
+      {"\033]0;title\a", R"(\x1b]0;title\a)", 14},
+      {"over\rwrite", R"(over\rwrite)", 11},
+      {"back\\slash \"quoted\"", "back\\slash \"quoted\"", 19},  // only controls change
       // C1 controls as well-formed UTF-8, and the characters around them.
-      {"\xC2\x80", R"(\u0080)"},
+      {"\xC2\x80", R"(\u0080)", 6},
       {"\xC2\x9B"
        "31m",
-       R"(\u009b31m)"},
-      {"\xC2\x9F", R"(\u009f)"},
-      {"\xC2\xA0", "\xC2\xA0"},  // no-break space
+       R"(\u009b31m)", 9},
+      {"\xC2\x9F", R"(\u009f)", 6},
+      {"\xC2\xA0", "\xC2\xA0", 1},  // no-break space
       // Each byte at which no well-formed sequence begins is escaped on its
       // own, and decoding goes on at the next byte.
-      {"\xC2\x7F", R"(\xc2\x7f)"},  // a lone lead byte, then DEL
-      {"\x80", R"(\x80)"},
-      {"\x9B", R"(\x9b)"},
-      {"\xFF\xFE", R"(\xff\xfe)"},
-      {"M\xFCller", R"(M\xfcller)"},
-      {"\xC0\x80", R"(\xc0\x80)"},                  // overlong NUL
-      {"\xC0\x9B", R"(\xc0\x9b)"},                  // overlong ESC
-      {"\xE0\x80\x80", R"(\xe0\x80\x80)"},          // overlong, three bytes
-      {"\xF0\x80\x80\x80", R"(\xf0\x80\x80\x80)"},  // overlong, four bytes
-      {"\xED\xA0\x80", R"(\xed\xa0\x80)"},          // a surrogate
-      {"\xF4\x90\x80\x80", R"(\xf4\x90\x80\x80)"},  // past U+10FFFF
-      {"\xE2\x82", R"(\xe2\x82)"},                  // truncated at the end
-      {"\xE2\x82x", R"(\xe2\x82x)"},
-      {"\xF0\x9F\x98", R"(\xf0\x9f\x98)"},
-      {"\xE2\xC2\x9B", R"(\xe2\u009b)"},  // a cut sequence, then a C1 control
-      {"\xE5\x90\x8D\n", "\xE5\x90\x8D\\n"},
-      {"\xEF\xBF\xBD", "\xEF\xBF\xBD"},          // U+FFFD is a character like any other
-      {"\xF4\x8F\xBF\xBF", "\xF4\x8F\xBF\xBF"},  // U+10FFFF
+      {"\xC2\x7F", R"(\xc2\x7f)", 8},  // a lone lead byte, then DEL
+      {"\x80", R"(\x80)", 4},
+      {"\x9B", R"(\x9b)", 4},
+      {"\xFF", R"(\xff)", 4},
+      {"\xFF\xFE", R"(\xff\xfe)", 8},
+      {"M\xFCller", R"(M\xfcller)", 9},
+      {"\xC0\x80", R"(\xc0\x80)", 8},                   // overlong NUL
+      {"\xC0\x9B", R"(\xc0\x9b)", 8},                   // overlong ESC
+      {"\xE0\x80\x80", R"(\xe0\x80\x80)", 12},          // overlong, three bytes
+      {"\xF0\x80\x80\x80", R"(\xf0\x80\x80\x80)", 16},  // overlong, four bytes
+      {"\xED\xA0\x80", R"(\xed\xa0\x80)", 12},          // a surrogate
+      {"\xF4\x90\x80\x80", R"(\xf4\x90\x80\x80)", 16},  // past U+10FFFF
+      {"\xE2\x82", R"(\xe2\x82)", 8},                   // truncated at the end
+      {"\xE2\x82x", R"(\xe2\x82x)", 9},                 // truncated before ASCII
+      {"\xE5\x90"
+       "a",
+       R"(\xe5\x90a)", 9},                          // truncated before ASCII
+      {"\xF0\x9F\x98", R"(\xf0\x9f\x98)", 12},      // truncated emoji
+      {"\xE2\xC2\x9B", R"(\xe2\u009b)", 10},        // a cut sequence, then a C1 control
+      {"\xE5\x90\x8D\n", "\xE5\x90\x8D\\n", 4},     // a wide character, then \n
+      {"\xEF\xBF\xBD", "\xEF\xBF\xBD", 1},          // U+FFFD is a character like any other
+      {"\xF4\x8F\xBF\xBF", "\xF4\x8F\xBF\xBF", 1},  // U+10FFFF
+      {std::string("a\0b", 3), R"(a\x00b)", 6},     // NUL within the text
+      {"\033[33m", R"(\x1b[33m)", 8},               // a colour sequence from a field
       // The bidirectional embedding, override and isolate controls.
-      {"\xE2\x80\xAA", R"(\u202a)"},
-      {"\xE2\x80\xAB", R"(\u202b)"},
-      {"\xE2\x80\xAC", R"(\u202c)"},
-      {"\xE2\x80\xAD", R"(\u202d)"},
-      {"fix-\xE2\x80\xAEtxt.exe", R"(fix-\u202etxt.exe)"},
-      {"\xE2\x81\xA6", R"(\u2066)"},
-      {"\xE2\x81\xA7", R"(\u2067)"},
-      {"\xE2\x81\xA8", R"(\u2068)"},
-      {"\xE2\x81\xA9", R"(\u2069)"},
+      {"\xE2\x80\xAA", R"(\u202a)", 6},
+      {"\xE2\x80\xAB", R"(\u202b)", 6},
+      {"\xE2\x80\xAC", R"(\u202c)", 6},
+      {"\xE2\x80\xAD", R"(\u202d)", 6},
+      {"fix-\xE2\x80\xAEtxt.exe", R"(fix-\u202etxt.exe)", 17},
+      {"\xE2\x81\xA6", R"(\u2066)", 6},
+      {"\xE2\x81\xA7", R"(\u2067)", 6},
+      {"\xE2\x81\xA8", R"(\u2068)", 6},
+      {"\xE2\x81\xA9", R"(\u2069)", 6},
       // Their neighbours stay: the marks that right-to-left text needs, the
       // joiners and variation selectors of emoji, and the code points that
       // border the two ranges.
-      {"\xE2\x80\x8E\xE2\x80\x8F", "\xE2\x80\x8E\xE2\x80\x8F"},  // U+200E, U+200F
-      {"\xE2\x80\x8C\xE2\x80\x8D", "\xE2\x80\x8C\xE2\x80\x8D"},  // U+200C, U+200D
-      {"\xE2\x9D\xA4\xEF\xB8\x8F", "\xE2\x9D\xA4\xEF\xB8\x8F"},  // U+2764 U+FE0F
-      {"\xE2\x80\xA9\xE2\x80\xAF", "\xE2\x80\xA9\xE2\x80\xAF"},  // U+2029, U+202F
-      {"\xE2\x81\xA5\xE2\x81\xAA", "\xE2\x81\xA5\xE2\x81\xAA"},  // U+2065, U+206A
+      {"\xE2\x80\x8E\xE2\x80\x8F", "\xE2\x80\x8E\xE2\x80\x8F", 0},  // U+200E, U+200F
+      {"\xE2\x80\x8C\xE2\x80\x8D", "\xE2\x80\x8C\xE2\x80\x8D", 0},  // U+200C, U+200D
+      {"\xE2\x9D\xA4\xEF\xB8\x8F", "\xE2\x9D\xA4\xEF\xB8\x8F", 1},  // U+2764 U+FE0F
+      {"\xE2\x80\xA9\xE2\x80\xAF", "\xE2\x80\xA9\xE2\x80\xAF", 2},  // U+2029, U+202F
+      {"\xE2\x81\xA5\xE2\x81\xAA", "\xE2\x81\xA5\xE2\x81\xAA", 1},  // U+2065, U+206A
   };
   for (const auto& c : cases) {
-    EXPECT_EQ(escaped(c.text), c.shown) << testing::PrintToString(c.text);
-    // The width is that of the text as it is shown.
-    const EscapedWidth width = measured(c.text);
-    EXPECT_EQ(width.columns, displayWidth(c.shown)) << testing::PrintToString(c.text);
-    EXPECT_EQ(width.escaped, c.shown != c.text) << testing::PrintToString(c.text);
+    const Walked walked = walk(c.text);
+    EXPECT_EQ(walked.shown, c.shown) << testing::PrintToString(c.text);
+    EXPECT_EQ(walked.measured.columns, c.columns) << testing::PrintToString(c.text);
+    EXPECT_EQ(walked.measured.escaped, c.shown != c.text) << testing::PrintToString(c.text);
   }
 }
 
@@ -123,7 +152,7 @@ TEST(Escape, WidthCountsTheEscapeNotTheControl) {
       {"M\xFCller", 9},
       {"\xE2\x80\xAE", 6},
   };
-  for (const auto& c : cases) EXPECT_EQ(measured(c.text).columns, c.width) << testing::PrintToString(c.text);
+  for (const auto& c : cases) EXPECT_EQ(columnsOf(c.text), c.width) << testing::PrintToString(c.text);
   // Other characters are not escapes of their own.
   EscapeBuffer buffer;
   for (const char32_t c :
@@ -133,8 +162,100 @@ TEST(Escape, WidthCountsTheEscapeNotTheControl) {
   }
 }
 
+// Texts whose characters are shown as they are, each its width: 2 for wide
+// ones, 0 for combining marks, 1 for the rest.
+TEST(Escape, ColumnsOfCharactersShownAsTheyAre) {
+  const struct {
+    std::string text;
+    std::size_t columns;
+  } cases[] = {
+      {"main", 4},
+      {"wide/\xE5\x90\x8D\xE5\x89\x8D", 9},  // "wide/名前"
+      {"\xE5\xBC\xA0\xE4\xBC\x9F", 4},       // "张伟"
+      {"e\xCC\x81", 1},                      // e and a combining acute accent
+      {"a\xF0\x9F\x98\x80"
+       "b",
+       4},                 // a, a wide emoji, b
+      {"Jos\xC3\xA9", 4},  // "José"
+      // Scripts mixed in one text, each character looked up in its own.
+      {"\xD0\x98\xD1\x80\xD0\xB8\xD0\xBD\xD0\xB0 \xE7\x8E\x8B", 8},  // "Ирина 王"
+      {"\xE5\x90\x8D\xC3\xA9\xE5\x90\x8D", 5},                       // "名é名"
+      {"\xE5\x90\x8D\xCC\x81\xE5\x90\x8D\xE0\xA4\x95", 5},           // 名, combining acute, 名, क
+  };
+  for (const auto& c : cases) {
+    const Walked walked = walk(c.text);
+    EXPECT_EQ(walked.measured.columns, c.columns) << testing::PrintToString(c.text);
+    EXPECT_FALSE(walked.measured.escaped) << testing::PrintToString(c.text);
+    EXPECT_EQ(walked.shown, c.text);
+  }
+}
+
+// Writes the UTF-8 form of `c` at `out`; gives its length.
+std::size_t encodeUtf8(char32_t c, char* out) {
+  constexpr unsigned kLead[] = {0, 0, 0xC0, 0xE0, 0xF0};
+  if (c < 0x80) {
+    out[0] = static_cast<char>(c);
+    return 1;
+  }
+  const std::size_t length = c < 0x800 ? 2 : c < 0x10000 ? 3 : 4;
+  for (std::size_t i = length - 1; i > 0; --i, c >>= 6) out[i] = static_cast<char>(0x80 | (c & 0x3F));
+  out[0] = static_cast<char>(kLead[length] | c);
+  return length;
+}
+
+// The walk over the one character `c`.
+Shown walkOne(char32_t c) {
+  char buffer[4];
+  return showText({buffer, encodeUtf8(c, buffer)}, nullptr);
+}
+
+TEST(Escape, KnownCharacterWidths) {
+  const struct {
+    char32_t codePoint;
+    std::size_t columns;
+  } cases[] = {
+      {U'a', 1},
+      {U'Z', 1},
+      {U' ', 1},
+      {0x4E00, 2},   // 一, the first CJK ideograph
+      {0x540D, 2},   // 名
+      {0xFF01, 2},   // fullwidth exclamation mark
+      {0x3000, 2},   // ideographic space
+      {0x1F600, 2},  // grinning face
+      {0x1F332, 2},  // evergreen tree
+      {0x0301, 0},   // combining acute accent
+      {0x200B, 0},   // zero-width space
+      {0x1160, 0},   // Hangul jungseong filler
+      {0x0378, 1},   // unassigned
+      {0x00AD, 1},   // soft hyphen
+      {0xE000, 1},   // private use
+      // Controls take the columns of their escapes.
+      {0x0000, 4},  // NUL, \x00
+      {0x001B, 4},  // escape, \x1b
+      {0x007F, 4},  // delete, \x7f
+      {0x0085, 6},  // next line, a C1 control, \u0085
+      // Both sides of the first and the last range of the table, the edges
+      // of the search and of the shortcut below U+0300.
+      {0x02FF, 1},
+      {0x0300, 0},
+      {0x036F, 0},
+      {0x0370, 1},
+      {0xE00FF, 1},
+      {0xE0100, 0},  // variation selector 17
+      {0xE01EF, 0},
+      {0xE01F0, 1},
+      {0x10FFFF, 1},
+      {0x20000, 2},  // the first ideograph past the basic plane
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(walkOne(c.codePoint).columns, c.columns) << std::hex << "U+" << static_cast<unsigned>(c.codePoint);
+  }
+}
+
 // Longer texts are read a word at a time: a control character, a stray
-// byte, or a character that only looks like one, is found at every offset.
+// byte, or a character that only looks like one, is found at every offset,
+// and so is any other character that is not ASCII, at any distance from the
+// end.
 TEST(Escape, EveryOffsetOfALongerText) {
   const struct {
     std::string piece;
@@ -152,27 +273,111 @@ TEST(Escape, EveryOffsetOfALongerText) {
       {"\x80", R"(\x80)", 4},
       {"\x9B", R"(\x9b)", 4},
       {"\xFF", R"(\xff)", 4},
-      {"\xE2\x82", R"(\xe2\x82)", 8},
+      {"\xE2\x82", R"(\xe2\x82)", 8},  // cut short
       {"\xED\xA0\x80", R"(\xed\xa0\x80)", 12},
       {"\xE2\x80\xAE", R"(\u202e)", 6},
       {"\xE2\x81\xA9", R"(\u2069)", 6},
       {"\xE2\x80\x8F", "\xE2\x80\x8F", 0},  // U+200F, not escaped
+      {"\xCC\x81", "\xCC\x81", 0},          // combining acute accent
+      {"\xC3\xA9", "\xC3\xA9", 1},          // é
       {"\xEF\xBF\xBD", "\xEF\xBF\xBD", 1},
       {"\xE5\x90\x8D", "\xE5\x90\x8D", 2},  // wide
       {"~", "~", 1},
   };
   for (const auto& c : cases) {
     for (std::size_t before = 0; before <= 17; ++before) {
-      for (const std::size_t after : {std::size_t{0}, std::size_t{1}, std::size_t{9}}) {
+      for (std::size_t after = 0; after <= 17; ++after) {
         const std::string text = std::string(before, 'a') + c.piece + std::string(after, 'b');
         const std::string shown = std::string(before, 'a') + c.shown + std::string(after, 'b');
-        EXPECT_EQ(escaped(text), shown) << testing::PrintToString(text);
-        const EscapedWidth width = measured(text);
-        EXPECT_EQ(width.columns, before + c.columns + after) << testing::PrintToString(text);
-        EXPECT_EQ(width.escaped, shown != text) << testing::PrintToString(text);
+        const Walked walked = walk(text);
+        EXPECT_EQ(walked.shown, shown) << testing::PrintToString(text);
+        EXPECT_EQ(walked.measured.columns, before + c.columns + after) << testing::PrintToString(text);
+        EXPECT_EQ(walked.measured.escaped, shown != text) << testing::PrintToString(text);
       }
     }
   }
+}
+
+bool isSurrogate(char32_t c) { return c >= 0xD800 && c <= 0xDFFF; }
+
+// The walk keeps the run of code points of one width that the last
+// character it looked up fell in. A character just past either end of that
+// run, wherever the width changes from one code point to the next, must be
+// measured as it is alone, with either neighbour before it. The widths of
+// characters alone are checked against the C library in the next test.
+TEST(Escape, EachCodePointAfterEitherNeighbourAsAlone) {
+  constexpr char32_t kLast = 0x10FFFF;
+  std::vector<Shown> alone(kLast + 1);
+  for (char32_t c = 0; c <= kLast; ++c) {
+    if (!isSurrogate(c)) alone[c] = walkOne(c);
+  }
+  int changes = 0;
+  int mismatches = 0;
+  for (char32_t c = 1; c <= kLast; ++c) {
+    if (isSurrogate(c) || isSurrogate(c - 1) || alone[c].columns == alone[c - 1].columns) continue;
+    ++changes;
+    const char32_t pairs[][2] = {{c - 1, c}, {c, c - 1}};
+    for (const auto& pair : pairs) {
+      char buffer[8];
+      const std::size_t first = encodeUtf8(pair[0], buffer);
+      const std::string_view text(buffer, first + encodeUtf8(pair[1], buffer + first));
+      const Shown expected = {alone[pair[0]].columns + alone[pair[1]].columns,
+                              alone[pair[0]].escaped || alone[pair[1]].escaped};
+      const Shown actual = showText(text, nullptr);
+      if ((actual.columns != expected.columns || actual.escaped != expected.escaped) && ++mismatches <= 10) {
+        ADD_FAILURE() << std::hex << "U+" << static_cast<unsigned>(pair[1]) << " after U+"
+                      << static_cast<unsigned>(pair[0]) << ": " << actual.columns << " columns, not "
+                      << expected.columns;
+      }
+    }
+  }
+  EXPECT_GT(changes, 100);  // the widths do change, at each end of each range
+  EXPECT_EQ(mismatches, 0);
+}
+
+// Puts the C.UTF-8 locale in place for the character functions, and the
+// "C" locale back when done.
+class Utf8CharacterLocale {
+ public:
+  Utf8CharacterLocale() : active_(std::setlocale(LC_CTYPE, "C.UTF-8") != nullptr) {}
+  ~Utf8CharacterLocale() { std::setlocale(LC_CTYPE, "C"); }
+  Utf8CharacterLocale(const Utf8CharacterLocale&) = delete;
+  Utf8CharacterLocale& operator=(const Utf8CharacterLocale&) = delete;
+  Utf8CharacterLocale(Utf8CharacterLocale&&) = delete;
+  Utf8CharacterLocale& operator=(Utf8CharacterLocale&&) = delete;
+  bool active() const { return active_; }
+
+ private:
+  bool active_;
+};
+
+// The walk's widths are a table made from the C library; on the version it
+// was made from, every code point is checked against wcwidth() itself. A
+// character with an escape takes the columns of the escape instead.
+TEST(Escape, EveryCodePointAgreesWithTheCLibraryTheTableWasMadeFrom) {
+  constexpr std::string_view kTableLibrary = "2.36";
+  const std::string_view library = gnu_get_libc_version();
+  if (library != kTableLibrary) {
+    GTEST_SKIP() << "the table holds the widths of glibc " << kTableLibrary << ", this is glibc " << library;
+  }
+  const Utf8CharacterLocale locale;
+  if (!locale.active()) GTEST_SKIP() << "no C.UTF-8 locale to read the C library's widths in";
+
+  int mismatches = 0;
+  for (char32_t c = 0; c <= 0x10FFFF; ++c) {
+    if (isSurrogate(c)) continue;
+    EscapeBuffer buffer;
+    const std::size_t escape = controlEscape(c, buffer).size();
+    // Non-printable (-1) takes one column.
+    const int width = wcwidth(static_cast<wchar_t>(c));
+    const std::size_t expected = escape != 0 ? escape : width == -1 ? 1 : static_cast<std::size_t>(width);
+    const Shown actual = walkOne(c);
+    if ((actual.columns != expected || actual.escaped != (escape != 0)) && ++mismatches <= 10) {
+      ADD_FAILURE() << std::hex << "U+" << static_cast<unsigned>(c) << ": " << actual.columns << " columns, wcwidth "
+                    << width;
+    }
+  }
+  EXPECT_EQ(mismatches, 0);
 }
 
 }  // namespace

@@ -6,27 +6,15 @@
 
 namespace stalewood {
 
-namespace {
-
-constexpr char kHex[] = "0123456789abcdef";
-
-void appendHex(std::string& out, char32_t value, int digits) {
-  for (int shift = (digits - 1) * 4; shift >= 0; shift -= 4) {
-    out += kHex[(value >> shift) & 0xF];
-  }
-}
-
-}  // namespace
-
 void appendQuoted(std::string& out, std::string_view value) {
   out += '"';
   std::size_t pos = 0;
   while (pos < value.size()) {
     char32_t c;
     const std::size_t length = decodeUtf8(value, pos, c);
+    EscapeBuffer buffer;
     if (length == 0) {
-      out += "\\x";
-      appendHex(out, static_cast<unsigned char>(value[pos]), 2);
+      out += hexEscape('x', static_cast<unsigned char>(value[pos]), 2, buffer);
       ++pos;
       continue;
     }
@@ -41,16 +29,13 @@ void appendQuoted(std::string& out, std::string_view value) {
       out += raw;
       continue;
     }
-    EscapeBuffer buffer;
     const std::string_view escape = controlEscape(c, buffer);
     if (!escape.empty()) {
       out += escape;
     } else if (c < 0x10000) {
-      out += "\\u";
-      appendHex(out, c, 4);
+      out += hexEscape('u', c, 4, buffer);
     } else {
-      out += "\\U";
-      appendHex(out, c, 8);
+      out += hexEscape('U', c, 8, buffer);
     }
   }
   out += '"';
