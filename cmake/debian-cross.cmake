@@ -19,8 +19,14 @@ set(CMAKE_C_COMPILER ${stalewood_target}-gcc)
 # The strip, objcopy and readelf of the same prefix are found beside it.
 
 # Libraries and headers of the target only; programs (git, gzip, dpkg) of
-# this machine.
-set(CMAKE_FIND_ROOT_PATH /usr/${stalewood_target})
+# this machine. The target's C library is under /usr/<triplet>; other
+# libraries of the target come as Debian's multiarch packages
+# (libgtest-dev:armhf, once dpkg --add-architecture armhf), under
+# /usr/lib/<triplet> and /usr/include, the directories the cross compiler
+# searches too: the second root holds them, and the library architecture
+# keeps the search in the target's directory, never this machine's.
+set(CMAKE_LIBRARY_ARCHITECTURE ${stalewood_target})
+set(CMAKE_FIND_ROOT_PATH /usr/${stalewood_target} /)
 set(CMAKE_FIND_ROOT_PATH_MODE_PROGRAM NEVER)
 set(CMAKE_FIND_ROOT_PATH_MODE_LIBRARY ONLY)
 set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE ONLY)

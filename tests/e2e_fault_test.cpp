@@ -74,7 +74,7 @@ TEST_F(Faults, HundredMegabyteListingIsCapturedWhole) {
   text.shrink_to_fit();
   const Outcome outcome = runTool({});
   ASSERT_EQ(outcome.exitStatus, 0) << outcome.err;
-  EXPECT_EQ(std::count(outcome.out.begin(), outcome.out.end(), '\n'), static_cast<long>(count + 4));
+  EXPECT_EQ(std::count(outcome.out.begin(), outcome.out.end(), '\n'), static_cast<std::ptrdiff_t>(count + 4));
   EXPECT_NE(outcome.out.find("\n branch-0         3 days ago    Author 0 of a long listing    -\n"), std::string::npos);
   EXPECT_NE(outcome.out.find("\n branch-1699999   3 days ago    Author 74 of a long listing   -\n\n* = current"),
             std::string::npos);

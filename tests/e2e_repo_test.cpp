@@ -1,5 +1,6 @@
 // The tool against real repositories made with the real git.
 #include <clocale>
+#include <cstdint>
 #include <ctime>
 #include <cwchar>
 #include <sys/stat.h>
@@ -29,12 +30,15 @@ class RealRepo : public testing::Test {
                              command + " >/dev/null 2>&1 && echo ok";
     ASSERT_EQ(shell(full), "ok\n") << command;
   }
-  // A commit on the current branch, `days` days and 12 hours old, by the
-  // given author or the usual one.
-  void commitAged(const std::string& dir, int days, const std::string& author = "Zo\xC3\xAB Q") {
-    const long when = static_cast<long>(std::time(nullptr)) - days * 86400L - 12 * 3600L;
+  // A commit on the current branch at `when` (seconds since the epoch), by
+  // the given author or the usual one.
+  void commitAt(const std::string& dir, std::int64_t when, const std::string& author = "Zo\xC3\xAB Q") {
     git(dir, "GIT_AUTHOR_NAME='" + author + "' GIT_COMMITTER_DATE='@" + std::to_string(when) +
                  " +0300' git commit -q --allow-empty -m c");
+  }
+  // The same, `days` days and 12 hours old.
+  void commitAged(const std::string& dir, int days, const std::string& author = "Zo\xC3\xAB Q") {
+    commitAt(dir, std::int64_t{std::time(nullptr)} - days * std::int64_t{86400} - 12 * 3600, author);
   }
   Outcome tool(const std::vector<std::string>& args, const std::string& cwd) {
     return run({.args = args, .env = env(), .cwd = cwd});
@@ -110,6 +114,33 @@ TEST_F(RealRepo, ReportsEachBranchWithItsAge) {
   // A detached HEAD marks nothing.
   git(repo, "git checkout -q --detach main");
   EXPECT_EQ(tool({}, repo).out.find('*'), tool({}, repo).out.find("* = current branch"));
+}
+
+// Past 19 January 2038, where a 32-bit time_t ends (armhf's, unless the
+// build widens it): commits from that second on, read by a tool whose clock
+// is fixed at 2100-01-01 12:00 UTC (tests/fixed_clock.cpp).
+TEST_F(RealRepo, CountsDaysPast2038) {
+  const std::string repo = root + "/repo";
+  ASSERT_EQ(mkdir(repo.c_str(), 0755), 0);
+  git(repo, "git init -q -b main");
+  constexpr std::int64_t kNow = 4102444800 + 12 * 3600;
+  commitAt(repo, std::int64_t{1} << 31);  // 2038-01-19 03:14:08 UTC
+  git(repo, "git branch edge");
+  commitAt(repo, 2208988800);  // 2040-01-01 00:00:00 UTC
+  git(repo, "git branch y2040");
+  commitAt(repo, kNow - 45 * 86400 - 6 * 3600);
+
+  std::vector<std::string> env = this->env();
+  env.push_back("LD_PRELOAD=" FIXED_CLOCK_LIBRARY);
+  env.push_back("STALEWOOD_TEST_NOW=" + std::to_string(kNow));
+  env.push_back("ASAN_OPTIONS=verify_asan_link_order=0");
+  const Outcome outcome = run({.args = {}, .env = env, .cwd = repo});
+  ASSERT_EQ(outcome.exitStatus, 0) << outcome.err;
+  EXPECT_EQ(outcome.err, "");
+  const std::string& out = outcome.out;
+  EXPECT_NE(out.find("Zo\xC3\xAB Q    \033[31m22627\033[0m\n"), std::string::npos) << out;
+  EXPECT_NE(out.find("Zo\xC3\xAB Q    \033[31m21915\033[0m\n"), std::string::npos) << out;
+  EXPECT_NE(out.find("Zo\xC3\xAB Q    \033[33m45\033[0m\n"), std::string::npos) << out;
 }
 
 // The line of `out` that holds `needle`, without its newline.
@@ -218,7 +249,7 @@ TEST_F(RealRepo, TheTableIsTrueOnATerminal) {
   // commit object of its own: git commit would take the name for Latin-1
   // and store it as UTF-8. Branch names holding an override control and a
   // lone 0x9B point at it.
-  const std::string when = std::to_string(static_cast<long>(std::time(nullptr)) - 60 * 86400L - 12 * 3600L);
+  const std::string when = std::to_string(std::int64_t{std::time(nullptr)} - 60 * 86400 - 12 * 3600);
   git(repo,
       "t=$(git hash-object -t tree -w /dev/null) && c=$(printf 'tree %s\\nauthor M\xFCller \xFF\xFE\xE2\x81\xA6 "
       "<m@q> " +

@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
 # The unit and end-to-end tests built for another machine and run here under
 # its emulator: configures a build directory of its own with a cross preset
-# (test-arm64: the toolchain file starts the tests under qemu-user), builds
-# it and runs its tests. Tests that cannot say anything true under the
-# emulator skip themselves with the reason, listed at the end.
+# (test-arm64, test-armhf, test-s390x: the toolchain file starts the tests
+# under qemu-user), builds it and runs its tests. Tests that cannot say
+# anything true under the emulator skip themselves with the reason, listed
+# at the end.
 #
 # usage: emulated_tests.sh <cmake> <ctest> <preset> <source dir> <build dir>
 # shellcheck source=packaging/lib.sh

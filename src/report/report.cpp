@@ -160,7 +160,7 @@ Result<void> renderReport(std::span<const BranchInfo> records, std::string_view 
 
 Result<void> printReport(std::span<const BranchInfo> records, std::string_view current,
                          const ReportSettings& settings) {
-  const Instant now = instantFromClock(std::chrono::system_clock::now());
+  const Instant now = readClock();
   return renderReport(records, current, settings, now,
                       [](std::string_view block) { return writeAll(STDOUT_FILENO, block); });
 }

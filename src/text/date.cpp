@@ -1,5 +1,7 @@
 #include "text/date.h"
 
+#include <ctime>
+
 namespace stalewood {
 
 namespace {
@@ -102,6 +104,12 @@ Instant instantFromClock(std::chrono::system_clock::time_point time) {
     --seconds;
   }
   return {seconds, static_cast<std::int32_t>(rest)};
+}
+
+Instant readClock() {
+  timespec now{};
+  clock_gettime(CLOCK_REALTIME, &now);
+  return {static_cast<std::int64_t>(now.tv_sec), static_cast<std::int32_t>(now.tv_nsec)};
 }
 
 std::optional<Instant> readCommitDate(std::string_view text) {

@@ -23,6 +23,12 @@ struct Instant {
 
 Instant instantFromClock(std::chrono::system_clock::time_point time);
 
+// The real-time clock's reading, through clock_gettime rather than
+// std::chrono::system_clock: where time_t was 32 bits wide (armhf), the C++
+// library's clock is built on the old clock_gettime, which fails past
+// January 2038, while the tool is built with a 64-bit time_t.
+Instant readClock();
+
 // Reads a committer date as Git's ISO-like format writes it,
 // "YYYY-MM-DD H:MM:SS[.fraction] +HHMM", or, failing that, the same without
 // the offset, which is then read as UTC. The fraction may follow "." or ","
