@@ -28,15 +28,22 @@
 # The newer version is the same packages repacked with a higher version,
 # which is all the clients compare.
 #
-# usage: repositories.sh <cmake> <release build dir> <package dir>...
+# usage: repositories.sh <cmake> <version> <.deb version> <RPM version> <Arch version>
+#                        <release build dir> <package dir>...
 set -u
 source "$(dirname "$0")/lib.sh"
 cmake=$1
-build=$(realpath "$2")
+version=$2
+deb_version=$3
+rpm_version=$4
+arch_version=$5
+build=$(realpath "$6")
 package_dirs=()
-for dir in "${@:3}"; do
+for dir in "${@:7}"; do
   package_dirs+=("$(realpath "$dir")")
 done
+# The newer version of the upgrade: above this one for apt and pacman alike.
+newer_version=$version.1-1
 
 SECONDS=0
 timed() {
@@ -117,19 +124,19 @@ timed "the target"
 (cd "$repositories" && find . -type f | sort) >"$scratch/files"
 for file in stalewood-archive-keyring.gpg stalewood.asc SHA256SUMS SHA256SUMS.asc \
   apt/dists/stable/InRelease apt/dists/stable/Release.gpg apt/dists/stable/main/binary-amd64/Packages \
-  apt/pool/main/s/stalewood/stalewood_0.1.0-1_amd64.deb rpm/repodata/repomd.xml rpm/repodata/repomd.xml.asc \
-  rpm/stalewood-0.1.0-1.x86_64.rpm rpm/stalewood.repo arch/x86_64/stalewood.db arch/x86_64/stalewood.db.sig \
-  arch/x86_64/stalewood.files.sig arch/x86_64/stalewood-0.1.0-1-x86_64.pkg.tar.zst.sig; do
+  apt/pool/main/s/stalewood/stalewood_${deb_version}_amd64.deb rpm/repodata/repomd.xml rpm/repodata/repomd.xml.asc \
+  rpm/stalewood-${rpm_version}.x86_64.rpm rpm/stalewood.repo arch/x86_64/stalewood.db arch/x86_64/stalewood.db.sig \
+  arch/x86_64/stalewood.files.sig arch/x86_64/stalewood-${arch_version}-x86_64.pkg.tar.zst.sig; do
   grep -qx "./$file" "$scratch/files" || fail "no $file in the tree"
 done
 if [[ -d ${package_dirs[1]:-} ]]; then
-  for file in apt/dists/stable/main/binary-arm64/Packages rpm/stalewood-0.1.0-1.aarch64.rpm arch/aarch64/stalewood.db; do
+  for file in apt/dists/stable/main/binary-arm64/Packages rpm/stalewood-${rpm_version}.aarch64.rpm arch/aarch64/stalewood.db; do
     grep -qx "./$file" "$scratch/files" || fail "no $file in the tree"
   done
 fi
 if [[ -d ${package_dirs[2]:-} ]]; then
-  for file in apt/dists/stable/main/binary-armhf/Packages apt/pool/main/s/stalewood/stalewood_0.1.0-1_armhf.deb \
-    stalewood-0.1.0-linux-armv7.tar.gz; do
+  for file in apt/dists/stable/main/binary-armhf/Packages apt/pool/main/s/stalewood/stalewood_${deb_version}_armhf.deb \
+    stalewood-${version}-linux-armv7.tar.gz; do
     grep -qx "./$file" "$scratch/files" || fail "no $file in the tree"
   done
 fi
@@ -164,7 +171,7 @@ timed "a second run"
 
 # --- rpm and dnf ------------------------------------------------------------
 rpmdb=$scratch/rpmdb
-rpm_tree=$scratch/first/rpm/stalewood-0.1.0-1.x86_64.rpm
+rpm_tree=$scratch/first/rpm/stalewood-${rpm_version}.x86_64.rpm
 rpm --dbpath "$rpmdb" --checksig "$rpm_tree" >/dev/null 2>&1 &&
   fail "rpm --checksig accepts the package with no key imported"
 rpm --dbpath "$rpmdb" --import "$scratch/first/stalewood.asc" || fail "rpm --import stalewood.asc"
@@ -210,7 +217,7 @@ EOF
     download --arch x86_64 --destdir "$dnf/out" stalewood >"$scratch/dnf.log" 2>&1
 }
 if dnf_run "$scratch/first"; then
-  downloaded=$scratch/dnf/out/stalewood-0.1.0-1.x86_64.rpm
+  downloaded=$scratch/dnf/out/stalewood-${rpm_version}.x86_64.rpm
   checked=$(rpm --dbpath "$rpmdb" --checksig "$downloaded" 2>&1) && [[ $checked == *"digests signatures OK"* ]] ||
     fail "rpm --checksig of what dnf downloaded: $checked"
 else
@@ -258,7 +265,7 @@ rm -rf "$served" && cp -a "$scratch/first" "$served"
 apt_state "$apt_root" "$served"
 : >"$scratch/apt.log"
 if apt_run "$apt_root" update && apt_run "$apt_root" install stalewood; then
-  screen=$("$apt_root/usr/bin/stalewood" -V 2>&1) && [[ $screen == *"stalewood v0.1.0 "* ]] ||
+  screen=$("$apt_root/usr/bin/stalewood" -V 2>&1) && [[ $screen == *"stalewood v$version "* ]] ||
     fail "stalewood -V as apt installed it: $screen"
 else
   fail "apt-get update and install stalewood:"$'\n'"$(cat "$scratch/apt.log")"
@@ -304,7 +311,7 @@ installed_pacman() { pacman --root "$1/root" --dbpath "$1/root/var/lib/pacman" -
 pacman_state "$pacman_root"
 : >"$scratch/pacman.log"
 if pacman_run "$pacman_root" -Sy -dd stalewood; then
-  screen=$("$pacman_root/root/usr/bin/stalewood" -V 2>&1) && [[ $screen == *"stalewood v0.1.0 "* ]] ||
+  screen=$("$pacman_root/root/usr/bin/stalewood" -V 2>&1) && [[ $screen == *"stalewood v$version "* ]] ||
     fail "stalewood -V as pacman installed it: $screen"
 else
   fail "pacman -Sy stalewood:"$'\n'"$(cat "$scratch/pacman.log")"
@@ -319,27 +326,27 @@ mapfile -t debs < <(package_files '*.deb')
 for deb in "${debs[@]}"; do
   tree=$scratch/deb-tree
   rm -rf "$tree" && dpkg-deb --raw-extract "$deb" "$tree"
-  sed -i 's/^Version: .*/Version: 0.1.1-1/' "$tree/DEBIAN/control"
+  sed -i "s/^Version: .*/Version: $newer_version/" "$tree/DEBIAN/control"
   dpkg-deb --root-owner-group --build "$tree" "$newer/" >/dev/null
 done
 mapfile -t pacman_packages < <(package_files '*.pkg.tar.zst')
 for package in "${pacman_packages[@]}"; do
   tree=$scratch/pacman-tree
   rm -rf "$tree" && mkdir "$tree" && bsdtar -xf "$package" -C "$tree"
-  sed -i 's/^pkgver = .*/pkgver = 0.1.1-1/' "$tree/.PKGINFO"
+  sed -i "s/^pkgver = .*/pkgver = $newer_version/" "$tree/.PKGINFO"
   pack_pacman "$tree" "$newer"
 done
 SOURCE_DATE_EPOCH=$((SOURCE_DATE_EPOCH + 3600)) STALEWOOD_SIGNING_KEY=$key make_repositories "$newer" ||
   { cat "$scratch/target.log"; fail "the target with the newer packages"; }
 rm -rf "$served" && cp -a "$repositories" "$served"
 if apt_run "$apt_root" update && apt_run "$apt_root" upgrade; then
-  [[ $(installed_deb "$apt_root") == "install ok installed 0.1.1-1" ]] ||
+  [[ $(installed_deb "$apt_root") == "install ok installed $newer_version" ]] ||
     fail "apt-get upgrade left $(installed_deb "$apt_root")"
 else
   fail "apt-get update and upgrade:"$'\n'"$(cat "$scratch/apt.log")"
 fi
 if pacman_run "$pacman_root" -Syu -dd; then
-  [[ $(installed_pacman "$pacman_root") == "stalewood 0.1.1-1" ]] ||
+  [[ $(installed_pacman "$pacman_root") == "stalewood $newer_version" ]] ||
     fail "pacman -Syu left $(installed_pacman "$pacman_root")"
 else
   fail "pacman -Syu:"$'\n'"$(cat "$scratch/pacman.log")"
@@ -369,9 +376,9 @@ spoil() { # <how>
         "${sign[@]}" --detach-sign --output "$db.sig" "$db"
       done ;;
     "a package changed")
-      flip_byte "$served/apt/pool/main/s/stalewood/stalewood_0.1.0-1_amd64.deb"
-      flip_byte "$served/rpm/stalewood-0.1.0-1.x86_64.rpm"
-      flip_byte "$arch_dir/stalewood-0.1.0-1-x86_64.pkg.tar.zst" ;;
+      flip_byte "$served/apt/pool/main/s/stalewood/stalewood_${deb_version}_amd64.deb"
+      flip_byte "$served/rpm/stalewood-${rpm_version}.x86_64.rpm"
+      flip_byte "$arch_dir/stalewood-${arch_version}-x86_64.pkg.tar.zst" ;;
   esac
 }
 refused() { # <client> <case> <log> <pattern of the client's error>
@@ -399,7 +406,7 @@ for how in unsigned "another key" "a package changed"; do
   dnf_run "$served" && fail "dnf, $how: downloaded"
   refused dnf "$how" "$scratch/dnf.log" "$dnf_error"
   if [[ $how == "a package changed" ]]; then
-    checked=$(rpm --dbpath "$rpmdb" --checksig "$served/rpm/stalewood-0.1.0-1.x86_64.rpm" 2>&1) &&
+    checked=$(rpm --dbpath "$rpmdb" --checksig "$served/rpm/stalewood-${rpm_version}.x86_64.rpm" 2>&1) &&
       fail "rpm --checksig accepts a changed package: $checked"
   fi
 
