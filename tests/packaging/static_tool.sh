@@ -9,7 +9,8 @@
 # hardens it, as far as a stripped static program shows it: a static PIE
 # with full RELRO and immediate binding (on 32-bit Arm, whose Debian C
 # library cannot be linked into a static PIE, a static program with RELRO),
-# fortified (glibc's fortified open, __open_2, is linked in: its message is
+# fortified (glibc's fortified open, __open_2, or __open64_2 where off_t is
+# made 64 bits wide on a 32-bit machine, is linked in: its message is
 # in the file), return addresses signed on arm64 (the C and C++ libraries
 # linked in have no paciasp, so each one is the tool's own); stripped, with
 # no .comment section. The stack protector and the stack clash protection
@@ -33,8 +34,8 @@ check_static_tool() {
   elif [[ $machine != ARM ]]; then
     fail "the tool is not a static PIE: $(grep 'Type:' <<<"$header")"
   fi
-  grep -aq 'invalid open call: O_CREAT or O_TMPFILE without mode' "$tool" ||
-    fail "the tool is not fortified (no __open_2 linked in)"
+  grep -aEq 'invalid open(64)? call: O_CREAT or O_TMPFILE without mode' "$tool" ||
+    fail "the tool is not fortified (no __open_2 nor __open64_2 linked in)"
   if [[ $machine == AArch64 ]] && ! aarch64-linux-gnu-objdump -d "$tool" | grep -q 'paciasp'; then
     fail "the tool does not sign its return addresses (no paciasp)"
   fi
