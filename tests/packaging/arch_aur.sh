@@ -29,11 +29,7 @@ if [[ ! $epoch =~ ^[0-9]+$ ]]; then
   echo "SKIP: Git gives no last commit in $source, whose archive the PKGBUILD names: $(head -n 1 <<<"$epoch")"
   exit 77
 fi
-if ! "$cmake" --build "$build" --target aur >"$scratch/log" 2>&1; then
-  cat "$scratch/log"
-  echo "FAIL: cmake --build $build --target aur"
-  exit 1
-fi
+step "$cmake" --build "$build" --target aur
 name=$(basename "$package")
 machine=${name%.pkg.tar.zst}
 machine=${machine##*-}

@@ -29,10 +29,7 @@ source=$5
 emulator=("${@:6}")
 
 name=$(basename "$package")
-if [[ ! -f $package ]]; then
-  echo "FAIL: no $package; there are:" "$(dirname "$package")"/*
-  exit 1
-fi
+require_file "$package"
 [[ $name == "stalewood-$version-$machine.pkg.tar.zst" ]] || fail "the package is named $name"
 
 # .PKGINFO: one "key = value" a line, a key repeated for each value.

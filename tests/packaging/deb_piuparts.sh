@@ -32,10 +32,7 @@ log=$4
 mirror=${5:-}
 cache=${STALEWOOD_TEST_CACHE:-/var/cache/stalewood-tests}
 
-if [[ ! -f $deb ]]; then
-  echo "FAIL: no $deb"
-  exit 1
-fi
+require_file "$deb"
 if (($(id -u) != 0)); then
   echo "SKIP: piuparts needs root to make its chroot"
   exit 77
@@ -48,9 +45,8 @@ if [[ -z $mirror ]]; then
 fi
 mirror=${mirror%/}
 
-# piuparts makes its chroot in here; a run that was killed may leave /proc
-# and the like mounted in it, which must not be emptied.
-on_exit 'rm -rf --one-file-system "$scratch"'
+# piuparts makes its chroot in $scratch, which lib.sh removes without
+# crossing into what a killed run left mounted there (/proc and the like).
 
 # The archive is reachable when its Release file for the distribution can
 # be fetched, as debootstrap fetches it (wget), within a short time.
@@ -67,11 +63,7 @@ fi
 # English.
 now=$(date +%s)
 dpkg-deb --extract "$deb" "$scratch/root" || { echo "FAIL: dpkg-deb --extract $deb"; exit 1; }
-if ! sh "$packaging/sample_repo.sh" "$scratch/repo" "$now" >"$scratch/repo.log" 2>&1; then
-  cat "$scratch/repo.log"
-  echo "FAIL: cannot make the sample repository here"
-  exit 1
-fi
+step sh "$packaging/sample_repo.sh" "$scratch/repo" "$now"
 LC_ALL=C "$scratch/root/usr/bin/stalewood" -path "$scratch/repo" >"$scratch/expected" 2>&1 ||
   { cat "$scratch/expected"; echo "FAIL: the package's tool on this machine"; exit 1; }
 

@@ -45,6 +45,14 @@ done
 # The newer version of the upgrade: above this one for apt and pacman alike.
 newer_version=$version.1-1
 
+# check_installed_tool TOOL CLIENT: the tool a client installed shows this
+# version's screen.
+check_installed_tool() {
+  local screen
+  screen=$("$1" -V 2>&1) && [[ $screen == *"stalewood v$version "* ]] ||
+    fail "stalewood -V as $2 installed it: $screen"
+}
+
 SECONDS=0
 timed() {
   echo "-- $1: ${SECONDS} s"
@@ -265,8 +273,7 @@ rm -rf "$served" && cp -a "$scratch/first" "$served"
 apt_state "$apt_root" "$served"
 : >"$scratch/apt.log"
 if apt_run "$apt_root" update && apt_run "$apt_root" install stalewood; then
-  screen=$("$apt_root/usr/bin/stalewood" -V 2>&1) && [[ $screen == *"stalewood v$version "* ]] ||
-    fail "stalewood -V as apt installed it: $screen"
+  check_installed_tool "$apt_root/usr/bin/stalewood" apt
 else
   fail "apt-get update and install stalewood:"$'\n'"$(cat "$scratch/apt.log")"
 fi
@@ -311,8 +318,7 @@ installed_pacman() { pacman --root "$1/root" --dbpath "$1/root/var/lib/pacman" -
 pacman_state "$pacman_root"
 : >"$scratch/pacman.log"
 if pacman_run "$pacman_root" -Sy -dd stalewood; then
-  screen=$("$pacman_root/root/usr/bin/stalewood" -V 2>&1) && [[ $screen == *"stalewood v$version "* ]] ||
-    fail "stalewood -V as pacman installed it: $screen"
+  check_installed_tool "$pacman_root/root/usr/bin/stalewood" pacman
 else
   fail "pacman -Sy stalewood:"$'\n'"$(cat "$scratch/pacman.log")"
 fi

@@ -11,9 +11,8 @@ archive=$1
 reference=$2
 emulator=("${@:3}")
 
-for file in "$archive" "$reference"; do
-  [[ -f $file ]] || { echo "FAIL: no $file"; exit 1; }
-done
+require_file "$archive"
+require_file "$reference"
 tool() { # archive: the path of its tool, unpacked into $scratch
   local top
   top=$(basename "$1" .tar.gz)
@@ -22,11 +21,7 @@ tool() { # archive: the path of its tool, unpacked into $scratch
 other=$(tool "$archive") || { echo "FAIL: cannot unpack the tool of $archive"; exit 1; }
 native=$(tool "$reference") || { echo "FAIL: cannot unpack the tool of $reference"; exit 1; }
 
-if ! sh "$(dirname "$0")/sample_repo.sh" "$scratch/repo" "$(date +%s)" >"$scratch/log" 2>&1; then
-  cat "$scratch/log"
-  echo "FAIL: cannot make the sample repository"
-  exit 1
-fi
+step sh "$(dirname "$0")/sample_repo.sh" "$scratch/repo" "$(date +%s)"
 for options in "" "-a" "-s 10" "-s 100"; do
   # shellcheck disable=SC2086 # the options, a word each
   "$native" $options -path "$scratch/repo" >"$scratch/expected" 2>&1
