@@ -7,8 +7,8 @@
 # at the end.
 #
 # usage: emulated_tests.sh <cmake> <ctest> <preset> <source dir> <build dir>
-# shellcheck source=packaging/lib.sh
-. "$(dirname "$0")/packaging/lib.sh"
+# shellcheck source=lib/lib.sh
+. "$(dirname "$0")/lib/lib.sh"
 cmake=$1
 ctest=$2
 preset=$3

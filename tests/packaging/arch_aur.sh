@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # The PKGBUILD as published works as an AUR user runs it: the aur target of
 # the release build (packaging.release) writes it with the source archive
-# it names, and makepkg, as an unprivileged user (cmake/arch/makepkg.sh),
+# it names, and makepkg, as an unprivileged user (packaging/arch/makepkg.sh),
 # checks the archive against the PKGBUILD's checksum, builds the release
 # preset from it and packs the package. That package passes the checks of
 # the project's own (arch_package.sh) and holds the same files, byte for
@@ -16,8 +16,8 @@
 # source archive is made from.
 #
 # usage: arch_aur.sh <cmake> <release build dir> <Arch package> <portable archive> <source dir>
-# shellcheck source=lib.sh
-source "$(dirname "$0")/lib.sh"
+# shellcheck source=../lib/lib.sh
+source "$(dirname "$0")/../lib/lib.sh"
 cmake=$1
 build=$2
 package=$3
@@ -33,7 +33,7 @@ step "$cmake" --build "$build" --target aur
 name=$(basename "$package")
 machine=${name%.pkg.tar.zst}
 machine=${machine##*-}
-if ! bash "$source/cmake/arch/makepkg.sh" "$build/aur" "$scratch/out" CARCH="$machine" SOURCE_DATE_EPOCH="$epoch" \
+if ! bash "$source/packaging/arch/makepkg.sh" "$build/aur" "$scratch/out" CARCH="$machine" SOURCE_DATE_EPOCH="$epoch" \
   --nodeps >"$scratch/log" 2>&1; then
   cat "$scratch/log"
   echo "FAIL: makepkg with the published PKGBUILD"

@@ -17,8 +17,8 @@
 # tool is not compared with the archive's.
 #
 # usage: arch_package.sh <package> <version>-<pkgrel> <machine> <portable archive> <source dir> [EMULATOR...]
-# shellcheck source=lib.sh
-source "$(dirname "$0")/lib.sh"
+# shellcheck source=../lib/lib.sh
+source "$(dirname "$0")/../lib/lib.sh"
 # shellcheck source=tree.sh
 source "$(dirname "$0")/tree.sh"
 package=$1

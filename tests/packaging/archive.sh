@@ -10,8 +10,8 @@
 # emulator that runs its tool here.
 #
 # usage: archive.sh <archive> <version> <source dir> [<emulator>...]
-# shellcheck source=lib.sh
-. "$(dirname "$0")/lib.sh"
+# shellcheck source=../lib/lib.sh
+. "$(dirname "$0")/../lib/lib.sh"
 # shellcheck source=tree.sh
 . "$(dirname "$0")/tree.sh"
 # shellcheck source=static_tool.sh

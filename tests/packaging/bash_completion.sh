@@ -17,8 +17,8 @@
 # installed_completion.sh run it so, with the package laid over the system).
 #
 # usage: bash_completion.sh <source dir>|--installed <stalewood binary>
-# shellcheck source=lib.sh
-. "$(dirname "${BASH_SOURCE[0]}")/lib.sh"
+# shellcheck source=../lib/lib.sh
+. "$(dirname "${BASH_SOURCE[0]}")/../lib/lib.sh"
 unset BASH_COMPLETION_USER_DIR XDG_DATA_HOME
 # shellcheck source=completion_setup.sh
 . "$(dirname "${BASH_SOURCE[0]}")/completion_setup.sh"

@@ -8,8 +8,8 @@
 # system's.
 #
 # usage: deb_in_root.sh <deb> <packaging dir> <version> git|bash|fish|zsh
-# shellcheck source=lib.sh
-. "$(dirname "$0")/lib.sh"
+# shellcheck source=../lib/lib.sh
+. "$(dirname "$0")/../lib/lib.sh"
 deb=$1
 packaging=$(realpath "$2")
 version=$3

@@ -1,12 +1,12 @@
 #!/usr/bin/env bash
 # lintian, Debian's package checker, accepts the .deb: no error, no warning,
 # and no information tag either (pedantic tags are shown, not counted). The
-# overrides that the package ships (cmake/debian/lintian-overrides) say why
+# overrides that the package ships (packaging/debian/lintian-overrides) say why
 # each overridden tag does not apply.
 #
 # usage: deb_lintian.sh <deb>
-# shellcheck source=lib.sh
-. "$(dirname "$0")/lib.sh"
+# shellcheck source=../lib/lib.sh
+. "$(dirname "$0")/../lib/lib.sh"
 deb=$1
 require_file "$deb"
 # lintian's exit status follows its own --fail-on; the tags decide here.

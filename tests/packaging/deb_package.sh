@@ -11,8 +11,8 @@
 # and the emulator that runs its tool here.
 #
 # usage: deb_package.sh <deb> <debian version> <source dir> [<architecture> <emulator>...]
-# shellcheck source=lib.sh
-. "$(dirname "$0")/lib.sh"
+# shellcheck source=../lib/lib.sh
+. "$(dirname "$0")/../lib/lib.sh"
 # shellcheck source=tree.sh
 . "$(dirname "$0")/tree.sh"
 # shellcheck source=static_tool.sh

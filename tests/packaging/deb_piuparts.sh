@@ -23,8 +23,8 @@
 # piuparts' whole log is written to the log file given.
 #
 # usage: deb_piuparts.sh <deb> <release> <packaging dir> <log file> [mirror]
-# shellcheck source=lib.sh
-. "$(dirname "$0")/lib.sh"
+# shellcheck source=../lib/lib.sh
+. "$(dirname "$0")/../lib/lib.sh"
 deb=$1
 distribution=$2
 packaging=$3

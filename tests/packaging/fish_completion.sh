@@ -17,8 +17,8 @@
 # allowed besides the expected ones.
 #
 # usage: fish_completion.sh <source dir>|--installed <stalewood binary>
-# shellcheck source=lib.sh
-. "$(dirname "${BASH_SOURCE[0]}")/lib.sh"
+# shellcheck source=../lib/lib.sh
+. "$(dirname "${BASH_SOURCE[0]}")/../lib/lib.sh"
 export LC_ALL=C.UTF-8
 # shellcheck source=completion_setup.sh
 . "$(dirname "${BASH_SOURCE[0]}")/completion_setup.sh"

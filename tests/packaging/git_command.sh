@@ -10,8 +10,8 @@
 # directory of an install first on PATH, as install_tree.sh does.
 #
 # usage: git_command.sh <version>
-# shellcheck source=lib.sh
-. "$(dirname "$0")/lib.sh"
+# shellcheck source=../lib/lib.sh
+. "$(dirname "$0")/../lib/lib.sh"
 # A width other than man's own 80: man then neither reads a formatted page
 # that an earlier run (of another version of the page) left in the
 # system's cache, /var/cache/man, nor leaves one there.

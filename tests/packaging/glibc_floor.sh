@@ -12,8 +12,8 @@
 # package with no ELF file in it, fail.
 #
 # usage: glibc_floor.sh <floor> <package or directory>...
-# shellcheck source=lib.sh
-. "$(dirname "$0")/lib.sh"
+# shellcheck source=../lib/lib.sh
+. "$(dirname "$0")/../lib/lib.sh"
 floor=$1
 shift
 

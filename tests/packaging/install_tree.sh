@@ -5,8 +5,8 @@
 # the completions, and that Git finds git-stalewood.
 #
 # usage: install_tree.sh <cmake> <build dir> <source dir>
-# shellcheck source=lib.sh
-. "$(dirname "$0")/lib.sh"
+# shellcheck source=../lib/lib.sh
+. "$(dirname "$0")/../lib/lib.sh"
 # shellcheck source=tree.sh
 . "$(dirname "$0")/tree.sh"
 export LC_ALL=C.UTF-8 MANWIDTH=80 MAN_DISABLE_SECCOMP=1

@@ -18,8 +18,8 @@
 #         the prefix /usr/local (git_command.sh).
 #
 # usage: installed_completion.sh bash|zsh|fish|git <cmake> <build dir> <packaging dir> [<version>]
-# shellcheck source=lib.sh
-. "$(dirname "$0")/lib.sh"
+# shellcheck source=../lib/lib.sh
+. "$(dirname "$0")/../lib/lib.sh"
 export LC_ALL=C.UTF-8
 shell=$1
 cmake=$2

@@ -2,12 +2,12 @@
 # The man page is clean roff, renders with man(1), has the sections a reader
 # looks for, and stays in step with the tool: every option of the usage text
 # is described under OPTIONS, FILES lists each package's files as
-# cmake/installed-tree.txt declares them (tree.sh), and the version in its
+# packaging/installed-tree.txt declares them (tree.sh), and the version in its
 # title line is the tool's.
 #
 # usage: man_page.sh <man page> <stalewood binary>
-# shellcheck source=lib.sh
-. "$(dirname "$0")/lib.sh"
+# shellcheck source=../lib/lib.sh
+. "$(dirname "$0")/../lib/lib.sh"
 # shellcheck source=tree.sh
 . "$(dirname "$0")/tree.sh"
 export LC_ALL=C.UTF-8 MANWIDTH=80 MAN_DISABLE_SECCOMP=1

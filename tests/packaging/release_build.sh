@@ -6,8 +6,8 @@
 # The other deb and archive checks use what it leaves in the package directory.
 #
 # usage: release_build.sh <cmake> <cpack> <source dir> <build dir> <package dir> [<preset>]
-# shellcheck source=lib.sh
-. "$(dirname "$0")/lib.sh"
+# shellcheck source=../lib/lib.sh
+. "$(dirname "$0")/../lib/lib.sh"
 cmake=$1
 cpack=$2
 source=$3

@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# The repositories target (cmake/make-repositories.sh) against each
+# The repositories target (packaging/make-repositories.sh) against each
 # distribution's own client, offline, over file:// addresses, with a
 # throwaway key made here and removed at the end:
 #
@@ -31,7 +31,7 @@
 # usage: repositories.sh <cmake> <version> <.deb version> <RPM version> <Arch version>
 #                        <release build dir> <package dir>...
 set -u
-source "$(dirname "$0")/lib.sh"
+source "$(dirname "$0")/../lib/lib.sh"
 cmake=$1
 version=$2
 deb_version=$3

@@ -7,7 +7,7 @@
 #   - a clock over a year ahead (faketime), another time zone, locale, HOME
 #     and umask;
 #   - another user, when this runs as root (an unprivileged one, so that
-#     makepkg runs in a user namespace: cmake/arch/makepkg.sh);
+#     makepkg runs in a user namespace: packaging/arch/makepkg.sh);
 #   - SOURCE_DATE_EPOCH set to the last commit's date (the copy has no Git
 #     history), where the first build read that date from Git.
 # Both must give the same .deb, .tar.gz, RPM (where rpmbuild is installed),
@@ -25,8 +25,8 @@
 # preset's packages (packaging.release.arm64).
 #
 # usage: reproducible.sh <cmake> <cpack> <source dir> <package dir> [<preset>]
-# shellcheck source=lib.sh
-. "$(dirname "$0")/lib.sh"
+# shellcheck source=../lib/lib.sh
+. "$(dirname "$0")/../lib/lib.sh"
 cmake=$1
 cpack=$2
 source=$(realpath "$3")

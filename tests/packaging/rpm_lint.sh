@@ -1,10 +1,10 @@
 #!/usr/bin/env bash
 # rpmlint finds nothing in the RPM: no error and no warning, save what
-# cmake/rpm/rpmlint.toml filters out, each filter with its reason there.
+# packaging/rpm/rpmlint.toml filters out, each filter with its reason there.
 #
 # usage: rpm_lint.sh <rpm> <rpmlint settings>
-# shellcheck source=lib.sh
-. "$(dirname "$0")/lib.sh"
+# shellcheck source=../lib/lib.sh
+. "$(dirname "$0")/../lib/lib.sh"
 rpm_file=$1
 settings=$2
 

@@ -18,8 +18,8 @@
 # and its tool run through the EMULATOR command given (qemu-user).
 #
 # usage: rpm_package.sh <rpm> <version>-<release> <machine> <source dir> [EMULATOR...]
-# shellcheck source=lib.sh
-. "$(dirname "$0")/lib.sh"
+# shellcheck source=../lib/lib.sh
+. "$(dirname "$0")/../lib/lib.sh"
 # shellcheck source=tree.sh
 . "$(dirname "$0")/tree.sh"
 # shellcheck source=static_tool.sh

@@ -5,8 +5,8 @@
 # escaped name, every colour) with each way of choosing the rows.
 #
 # usage: same_report.sh <archive> <this machine's archive> <emulator>...
-# shellcheck source=lib.sh
-. "$(dirname "$0")/lib.sh"
+# shellcheck source=../lib/lib.sh
+. "$(dirname "$0")/../lib/lib.sh"
 archive=$1
 reference=$2
 emulator=("${@:3}")

@@ -1,6 +1,6 @@
 # shellcheck shell=bash
 # Sourced by the packaging checks: the installed tree of each package kind,
-# as cmake/installed-tree.txt declares it, and a check that a tree on disk
+# as packaging/installed-tree.txt declares it, and a check that a tree on disk
 # is exactly that.
 #
 #   tree_entries KIND        "path how from" of every file of KIND, by path
@@ -21,7 +21,7 @@
 #
 # fail comes from lib.sh, which the caller sourced first.
 
-tree_file=$(realpath "$(dirname "${BASH_SOURCE[0]}")/../../cmake/installed-tree.txt")
+tree_file=$(realpath "$(dirname "${BASH_SOURCE[0]}")/../../packaging/installed-tree.txt")
 
 tree_entries() { # kind
   awk -v kind="$1" '/^#/ || NF < 4 { next }

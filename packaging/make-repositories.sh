@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# Run by the repositories target (cmake/repositories.cmake): writes the
+# Run by the repositories target (packaging/repositories.cmake): writes the
 # signed package repositories of a release, a static tree that any web
 # server can serve as it is, from the packages that packaging made.
 #
@@ -180,7 +180,7 @@ fi
 
 # pacman: a database for each machine. repo-add writes its members with the
 # time and owner of the moment, so the database is packed again as the
-# .deb is (cmake/finish-packages.cmake), then signed as repo-add --sign
+# .deb is (packaging/finish-packages.cmake), then signed as repo-add --sign
 # would sign it. A web server serves no links: the short names are copies.
 if ((${#pacman_packages[@]})); then
   for package in "${pacman_packages[@]}"; do

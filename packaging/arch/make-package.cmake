@@ -1,5 +1,5 @@
 # Run by cpack's External generator (CPACK_EXTERNAL_PACKAGE_SCRIPT, set in
-# cmake/install.cmake) once it has installed the arch component into its
+# packaging/cpack.cmake) once it has installed the arch component into its
 # staging tree: makepkg packs that tree into
 # stalewood-<version>-<pkgrel>-<machine>.pkg.tar.zst, with the PKGBUILD
 # made from PKGBUILD.in beside this file, run over the installed tree

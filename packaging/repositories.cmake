@@ -2,7 +2,7 @@
 #
 # Writes build/release/repositories/: the signed apt, dnf/zypper and pacman
 # repositories of a release, with its public key and a signed SHA256SUMS,
-# from every package that packaging made (cmake/make-repositories.sh says
+# from every package that packaging made (packaging/make-repositories.sh says
 # what goes where). The key is named when the target runs, by
 # STALEWOOD_SIGNING_KEY in the environment; CONTRIBUTING.md has the steps
 # of a release.

@@ -1,5 +1,5 @@
 # The PKGBUILD as published (the AUR's stalewood), with the source archive
-# it names, in <build>/aur/ (the aur target, cmake/install.cmake):
+# it names, in <build>/aur/ (the aur target, packaging/cpack.cmake):
 #
 #   stalewood-<version>.tar.gz  git archive of the commit checked out (HEAD),
 #                               under stalewood-<version>/, gzip -9n: the

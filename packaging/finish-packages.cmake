@@ -1,6 +1,6 @@
 # Run by cpack after each generator has made its package and before it
 # copies the package from its working directory to the package directory
-# (CPACK_POST_BUILD_SCRIPTS, set in cmake/install.cmake):
+# (CPACK_POST_BUILD_SCRIPTS, set in packaging/cpack.cmake):
 #
 #   - The .deb and the archive are packed again from what they hold, so that it is the same
 #     whoever builds it, wherever, under whatever umask: modes rw-r--r-- and
@@ -8,9 +8,9 @@
 #     root:root (cpack gives the archive's members the builder's), members in
 #     name order (cpack writes the archive's in the order the file system
 #     lists them), every time SOURCE_DATE_EPOCH (which
-#     cmake/cpack-generators.cmake.in sets) and no time in a gzip header.
+#     packaging/cpack-generators.cmake.in sets) and no time in a gzip header.
 #     dpkg-deb packs the .deb, GNU tar and gzip the archive. rpmbuild
-#     makes the RPM so already (the macros in cmake/install.cmake), and it
+#     makes the RPM so already (the macros in packaging/cpack.cmake), and it
 #     is left as it is.
 #   - SHA256SUMS in the package directory gets the package's SHA-256 in the
 #     format "sha256sum -c SHA256SUMS" checks (not that of the JSON file
