@@ -12,6 +12,7 @@
 #     dpkg-deb packs the .deb, GNU tar and gzip the archive. rpmbuild
 #     makes the RPM so already (the macros in packaging/cpack.cmake), and it
 #     is left as it is.
+#   - The .deb's Installed-Size is made the size of what it installs.
 #   - SHA256SUMS in the package directory gets the package's SHA-256 in the
 #     format "sha256sum -c SHA256SUMS" checks (not that of the JSON file
 #     the External generator writes beside the Arch package). The lines of the other
@@ -42,6 +43,16 @@ foreach(package IN LISTS CPACK_PACKAGE_FILES)
     execute_process(COMMAND dpkg-deb --raw-extract ${package} ${scratch}/tree COMMAND_ERROR_IS_FATAL ANY)
     # chmod -R leaves links alone.
     execute_process(COMMAND chmod -R u=rwX,go=rX ${scratch} COMMAND_ERROR_IS_FATAL ANY)
+    # Installed-Size counted as dpkg-gencontrol counts it, over what the
+    # package installs: each file its size in KiB rounded up, each directory
+    # and link 1 KiB (cpack's figure counts its own staging tree).
+    execute_process(
+      COMMAND find ${scratch}/tree -mindepth 1 -path ${scratch}/tree/DEBIAN -prune -o -type f -printf "%s\\n" -o -printf "1\\n"
+      COMMAND awk "{ kib += int(($1 + 1023) / 1024) } END { print kib }"
+      OUTPUT_VARIABLE installed_size OUTPUT_STRIP_TRAILING_WHITESPACE COMMAND_ERROR_IS_FATAL ANY)
+    file(READ ${scratch}/tree/DEBIAN/control control)
+    string(REGEX REPLACE "\nInstalled-Size: [0-9]+\n" "\nInstalled-Size: ${installed_size}\n" control "${control}")
+    file(WRITE ${scratch}/tree/DEBIAN/control "${control}")
     # dpkg-deb takes SOURCE_DATE_EPOCH from the environment.
     execute_process(COMMAND dpkg-deb --root-owner-group -Zgzip -z9 --build ${scratch}/tree ${package}
                     OUTPUT_QUIET COMMAND_ERROR_IS_FATAL ANY)

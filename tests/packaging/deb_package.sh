@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # The .deb that cpack made (packaging.release) has the expected control
 # fields and exactly the Debian tree (tree.sh) under /usr, owned by root
-# with the usual modes; what Debian policy asks of those files holds (compressed man
+# with the usual modes and its Installed-Size true; what Debian policy asks of those files holds (compressed man
 # page and changelog, a changelog entry for this version, a copyright file,
 # the licence only in it); the tool inside is the static one, hardened and
 # stripped (static_tool.sh), which needs no C library, so that the package
@@ -40,6 +40,14 @@ dpkg-deb --extract "$deb" "$root" || fail "dpkg-deb --extract failed"
 doc=$root/usr/share/doc/stalewood
 
 check_tree "$root/usr" deb "$source"
+
+# Installed-Size, in KiB, is what the package installs: at least its files'
+# bytes, at most that with a KiB more for each file, directory and link.
+bytes=$(find "$root" -type f -printf '%s\n' | awk '{ n += $1 } END { print n + 0 }')
+entries=$(find "$root" -mindepth 1 | wc -l)
+size=$(field Installed-Size)
+((size * 1024 >= bytes && size <= bytes / 1024 + entries)) ||
+  fail "Installed-Size: $size KiB, where the package installs $((bytes / 1024)) KiB in $entries entries"
 
 # The changelog's latest entry is this version's, by the maintainer.
 gzip -dc "$doc/changelog.Debian.gz" >"$scratch/changelog"

@@ -2,7 +2,8 @@
 # Makes the packages the way the README does: configures and builds with a
 # release preset (release, or release-arm64 for the arm64 packages) in a
 # build directory of its own, then runs cpack there, which makes the .deb
-# and the portable archive.
+# and the portable archive, into a package directory of its own (-B), which
+# must hold nothing else.
 # The other deb and archive checks use what it leaves in the package directory.
 #
 # usage: release_build.sh <cmake> <cpack> <source dir> <build dir> <package dir> [<preset>]
@@ -19,5 +20,14 @@ step "$cmake" -S "$source" -B "$build" --preset "$preset"
 step "$cmake" --build "$build"
 rm -rf "$packages"
 step bash -c 'cd "$1" && "$2" -B "$3"' cpack "$build" "$cpack" "$packages"
-rm -rf "$packages/_CPack_Packages"
-echo "cpack made:" && ls -l "$packages"
+echo "cpack made:" && ls -lA "$packages"
+# cpack -B leaves what was asked for alone: the packages, SHA256SUMS, and the
+# JSON file the External generator writes beside the Arch package.
+for file in "$packages"/* "$packages"/.[!.]*; do
+  [[ -e $file ]] || continue
+  case ${file##*/} in
+    *.deb | *.rpm | *.tar.gz | *.pkg.tar.zst | SHA256SUMS | .cpack-external.json) ;;
+    *) fail "cpack -B left ${file##*/} in $packages" ;;
+  esac
+done
+finish "cpack made the packages"
