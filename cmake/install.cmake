@@ -1,4 +1,5 @@
-# Installed layout, the Debian package, the RPM and the portable archive.
+# The install rules: what cmake --install puts under a prefix, and what each
+# package holds (cpack makes the packages, packaging/cpack.cmake).
 #
 #   cmake --install build/release --prefix /usr/local     (DESTDIR is honoured)
 #   cd build/release && cpack        -> stalewood_<version>-<revision>_<arch>.deb
@@ -13,9 +14,9 @@
 #   tool      what cmake --install puts under a prefix, the tool linked
 #             dynamically against the C library of the machine it is built on;
 #   portable  the tree of the .tar.gz, with the fully static tool
-#             (portable/stalewood), which the .deb and the RPM ship too, so
-#             that they install wherever the kernel runs it (CONTRIBUTING.md
-#             says why);
+#             (portable/stalewood), which every package ships too, so that
+#             they install wherever the kernel runs it (doc/packaging.md says
+#             why);
 #   deb       the tree of the .deb, under /usr, as Debian policy asks
 #             (compressed man page and changelog, a machine-readable
 #             copyright file holding the licence, lintian's overrides);

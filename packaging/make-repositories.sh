@@ -83,7 +83,7 @@ for pattern in "$@"; do
 done
 unset IFS
 if ((${#found[@]} == 0)); then
-  die "no packages in $*: make them first with cpack (README.md, Install); nothing was written"
+  die "no packages in $*: make them first with cpack (doc/install.md); nothing was written"
 fi
 
 needed=(gpg sha256sum tar gzip)

@@ -11,15 +11,10 @@ namespace stalewood {
 // the buffer itself is moved, so views into it stay valid. Growth goes
 // through realloc, which large blocks can do without copying.
 //
-// Kept over a standard container because it measures faster: a
-// std::vector<char> or std::string must be resized, and so zero-filled,
-// before each read into it, and copies itself on every growth. Capturing
-// the 100,000-branch listing of bench/micro.cpp (7 MB) from a pipe took
-// 2.9 ms with this buffer against 10.7 ms with a vector and 9.0 ms with a
-// string (best of five, BM_CaptureListing with the buffer swapped); 100 MB
-// took 141 ms against 257 ms and 277 ms. A string would also break the
-// views of a listing short enough for its inline storage, which moves with
-// it.
+// Kept over a standard container, which must be resized, and so
+// zero-filled, before each read into it, and copies itself on every growth;
+// a std::string would also move a short listing's bytes with it (its
+// inline storage), breaking the views into them.
 class ByteBuffer {
  public:
   std::string_view view() const { return {data_.get(), size_}; }

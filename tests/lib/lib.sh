@@ -12,9 +12,10 @@
 #                  ends the check unless FILE (the package it checks) exists;
 #   step COMMAND [ARGUMENT...]
 #                  runs a command that must work before there is anything
-#                  to check (a build, an install), its output kept aside; on
-#                  failure prints that output and FAIL with the command, and
-#                  ends the check;
+#                  to check (a build, an install), its output shown; on
+#                  failure shows what failed again, then FAIL with the
+#                  command, and ends the check (step.sh, which .ci/run
+#                  shares);
 #   finish MESSAGE ends the check: MESSAGE when nothing failed, status 0;
 #                  status 1 otherwise.
 #
@@ -54,13 +55,10 @@ require_file() {
   echo "FAIL: no $1; there are:" "$(dirname "$1")"/*
   exit 1
 }
-step() {
-  if ! "$@" >"$scratch/step.log" 2>&1; then
-    cat "$scratch/step.log"
-    echo "FAIL: $*"
-    exit 1
-  fi
-}
+# shellcheck source=step.sh
+. "${BASH_SOURCE[0]%/*}/step.sh"
+# shellcheck disable=SC2034 # step.sh reads it
+step_log=$scratch/step.log
 finish() {
   ((failures == 0)) && echo "$*"
   ((failures == 0))

@@ -2,17 +2,17 @@
 # The completions that cmake --install puts under a prefix load where they
 # land, and so does the Git command:
 #   bash  bash-completion finds share/bash-completion/completions/stalewood
-#         and git-stalewood when <prefix>/share is in XDG_DATA_DIRS, as the
-#         README says; and, installed with the prefix /usr/local, bash
+#         and git-stalewood when <prefix>/share is in XDG_DATA_DIRS, as
+#         doc/install.md says; and, installed with the prefix /usr/local, bash
 #         completes stalewood and "git stalewood" with bash-completion alone
 #         (bash_completion.sh, with in_root.sh laying the staged tree over
 #         the system).
 #   zsh   compinit binds _stalewood from <prefix>/share/zsh/site-functions
-#         once that is on fpath, as the README says; and, installed with the
+#         once that is on fpath, as doc/install.md says; and, installed with the
 #         prefix /usr/local, a fresh zsh finds it with its default fpath
 #         (zsh_in_root.sh lays the staged tree over the system).
 #   fish  fish completes both forms when <prefix>/share is in XDG_DATA_DIRS,
-#         as the README says, for any prefix and for /usr/local
+#         as doc/install.md says, for any prefix and for /usr/local
 #         (fish_completion.sh).
 #   git   "git stalewood" works with <prefix>/bin on PATH, and installed with
 #         the prefix /usr/local (git_command.sh).

@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# Makes the packages the way the README does: configures and builds with a
+# Makes the packages the way doc/install.md does: configures and builds with a
 # release preset (release, or release-arm64 for the arm64 packages) in a
 # build directory of its own, then runs cpack there, which makes the .deb
 # and the portable archive, into a package directory of its own (-B), which

@@ -186,7 +186,7 @@ rpm --dbpath "$rpmdb" --import "$scratch/first/stalewood.asc" || fail "rpm --imp
 checked=$(rpm --dbpath "$rpmdb" --checksig "$rpm_tree" 2>&1) && [[ $checked == *"digests signatures OK"* ]] ||
   fail "rpm --checksig: $checked"
 # Packaging's own RPMs stay unsigned, and signing changed nothing else in the
-# copies: what the README tells a rebuilder to compare.
+# copies: what doc/packaging.md tells a rebuilder to compare.
 for rpm_file in "${package_dirs[0]}"/*.rpm; do
   checked=$(rpm --dbpath "$rpmdb" --checksig "$rpm_file" 2>&1) && [[ $checked == *"digests signatures OK"* ]] &&
     fail "packaging's own RPM was signed: $checked"

@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # The packages are reproducible. packaging.release made the first build; this
-# makes a second one from a copy of the same source, as the README says a
+# makes a second one from a copy of the same source, as doc/packaging.md says a
 # user rebuilds a release, with as much as can be varied changed:
 #   - another directory, with a longer name, on a file system that lists
 #     every directory in reverse order (disorderfs);
