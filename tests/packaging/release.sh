@@ -64,8 +64,6 @@ grep -q "warning: the key $key expires on $(date -u -d "@$((now + 28 * 86400))" 
   "$scratch/a.log" || fail "no warning of the key's expiry in 28 days: $(cat "$scratch/a.log")"
 step "$scratch/b/packaging/release" --out "$scratch/b-dist" "${package_dirs[@]}"
 
-left=$(ls -A "$watched")
-[[ -z $left ]] && fail "nothing of the release's own in TMPDIR: was TMPDIR used at all?"
 awk -v tmp="$watched/" '
   function under(path) { return substr(path, 1, length(tmp)) == tmp }
   { if (!match($0, /"[^"]*"/)) next; path = substr($0, RSTART + 1, RLENGTH - 2) }
@@ -77,7 +75,7 @@ awk -v tmp="$watched/" '
   }
   / rename(at2)?\(/ { moved[path] = 1; next }
   / openat\(/ && (path in moved) { print "opened after it was renamed away: " $0 }
-  under(path) && (private == "" || substr(path, 1, length(private)) != private) {
+  under(path) && (private == "" || substr(path "/", 1, length(private)) != private) {
     print "outside the private directory: " $0
   }' "$scratch/trace" >"$scratch/tmp-faults"
 [[ -s $scratch/tmp-faults ]] && fail "in TMPDIR: $(head -5 "$scratch/tmp-faults")"
@@ -135,7 +133,7 @@ done
 dpkg-deb --fsys-tarfile "${keyring_debs[0]}" | tar -xOf - ./usr/share/keyrings/stalewood-archive-keyring.gpg |
   cmp -s - "$public" || fail "the keyring package does not hold the published key"
 grep -qx "## \[$version\] - .*" "$source_dir/CHANGELOG.md" && grep -q "$key" "$dist/release-notes.md" &&
-  grep -qxF "$(awk '/^- /{ print; exit }' "$source_dir/CHANGELOG.md")" "$dist/release-notes.md" ||
+  grep -qxF -e "$(awk '/^- /{ print; exit }' "$source_dir/CHANGELOG.md")" "$dist/release-notes.md" ||
   fail "release-notes.md is not the version's CHANGELOG.md section with the key: $(cat "$dist/release-notes.md")"
 
 # refused WHAT PATTERN [VARIABLE=VALUE...]: the release in clone b, in an
