@@ -64,22 +64,31 @@ grep -q "warning: the key $key expires on $(date -u -d "@$((now + 28 * 86400))" 
   "$scratch/a.log" || fail "no warning of the key's expiry in 28 days: $(cat "$scratch/a.log")"
 step "$scratch/b/packaging/release" --out "$scratch/b-dist" "${package_dirs[@]}"
 
-awk -v tmp="$watched/" '
-  function under(path) { return substr(path, 1, length(tmp)) == tmp }
-  { if (!match($0, /"[^"]*"/)) next; path = substr($0, RSTART + 1, RLENGTH - 2) }
-  / mkdir\(/ && under(path) && path !~ "^" tmp "[^/]*/" {
-    if (private != "") print "a second directory in TMPDIR: " path
-    else if ($0 !~ /, 0700\)/) print "made without mode 0700: " $0
-    private = path "/"
-    next
-  }
-  / rename(at2)?\(/ { moved[path] = 1; next }
-  / openat\(/ && (path in moved) { print "opened after it was renamed away: " $0 }
-  under(path) && (private == "" || substr(path "/", 1, length(private)) != private) {
-    print "outside the private directory: " $0
-  }' "$scratch/trace" >"$scratch/tmp-faults"
-[[ -s $scratch/tmp-faults ]] && fail "in TMPDIR: $(head -5 "$scratch/tmp-faults")"
-grep -q "\"$watched/" "$scratch/trace" || fail "strace shows nothing opened in TMPDIR"
+# The repositories target's script, alone, traced the same way.
+package_args=("${package_dirs[@]}")
+TMPDIR=$watched step strace -f -qq -e trace=openat,mkdir,rename,renameat2 -o "$scratch/trace-repositories" \
+  bash "$scratch/a/packaging/make-repositories.sh" "$scratch/a" "$scratch/repositories" file:///x "${package_args[@]/--packages-from/}"
+# check_tmp TRACE: the faults strace's TRACE shows in TMPDIR.
+check_tmp() {
+  awk -v tmp="$watched/" '
+    function under(path) { return substr(path, 1, length(tmp)) == tmp }
+    { if (!match($0, /"[^"]*"/)) next; path = substr($0, RSTART + 1, RLENGTH - 2) }
+    / mkdir\(/ && under(path) && path !~ "^" tmp "[^/]*/" {
+      if (private != "") print "a second directory in TMPDIR: " path
+      else if ($0 !~ /, 0700\)/) print "made without mode 0700: " $0
+      private = path "/"
+      next
+    }
+    / rename(at2)?\(/ { moved[path] = 1; next }
+    / openat\(/ && (path in moved) { print "opened after it was renamed away: " $0 }
+    under(path) && (private == "" || substr(path "/", 1, length(private)) != private) {
+      print "outside the private directory: " $0
+    }' "$1" >"$scratch/tmp-faults"
+  [[ -s $scratch/tmp-faults ]] && fail "in TMPDIR (${1##*/}): $(head -5 "$scratch/tmp-faults")"
+  grep -q "\"$watched/" "$1" || fail "strace shows nothing opened in TMPDIR (${1##*/})"
+}
+check_tmp "$scratch/trace"
+check_tmp "$scratch/trace-repositories"
 left=$(find "$watched" -mindepth 1)
 [[ -z $left ]] || fail "left in TMPDIR: $left"
 
