@@ -41,17 +41,14 @@ die() {
   echo "repositories: $*" >&2
   exit 1
 }
-
-key=${STALEWOOD_SIGNING_KEY:-}
-if [[ -z $key ]]; then
-  die "STALEWOOD_SIGNING_KEY is not set, so nothing was written. Set it to the fingerprint of the release's signing key, whose secret part is in GnuPG's keyring (GNUPGHOME, else ~/.gnupg); gpg --list-secret-keys --with-colons prints it on the line that starts with fpr. CONTRIBUTING.md says how a release is made."
-fi
-if ! [[ $key =~ ^([0-9A-Fa-f]{40}|[0-9A-Fa-f]{64})$ ]]; then
-  die "STALEWOOD_SIGNING_KEY must be the key's whole fingerprint (40 hexadecimal digits), not \"$key\"; nothing was written"
-fi
-if ! gpg --batch --list-secret-keys "$key" >/dev/null 2>&1; then
-  die "no secret key $key in GnuPG's keyring (${GNUPGHOME:-~/.gnupg}); nothing was written"
-fi
+# One private directory for every temporary file, this script's and its
+# tools' (TMPDIR), removed on exit.
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+export TMPDIR=$work
+# shellcheck source=signing.sh
+source "$(dirname "$0")/signing.sh"
+check_signing_key
 
 # Every package and archive in the package directories, by name.
 declare -A found=()
@@ -94,48 +91,59 @@ for tool in "${needed[@]}"; do
   command -v "$tool" >/dev/null || die "$tool is not installed; nothing was written"
 done
 
-epoch=${SOURCE_DATE_EPOCH:-$(git -C "$source_dir" log -1 --format=%ct 2>/dev/null || true)}
-[[ $epoch =~ ^[0-9]+$ ]] || die "set SOURCE_DATE_EPOCH: $source_dir is no Git checkout"
-# gpg signs at a time only with what the key was then: no signature can be
-# older than the key, its signing subkey, or the newest of its own
-# signatures on them (which may have moved its expiry, say).
-created=$(gpg --batch --with-colons --list-sigs "$key" 2>/dev/null | awk -F: '
-  $1 == "pub" { self = $5 }
-  $1 == "pub" || $1 == "sub" || ($1 == "sig" && $5 == self) { if ($6 > t) t = $6 }
-  END { print t + 0 }')
-if ((created > epoch)); then
-  epoch=$created
-fi
+signing_epoch "$source_dir"
 
 tree=$out.new
-log=$(mktemp)
-trap 'rm -rf "$tree" "$log"' EXIT
+log=$work/log
+trap 'rm -rf "$work" "$tree"' EXIT
 rm -rf "$tree"
 mkdir -p "$tree"
 
-# gpg signing with the release key at the time fixed above; its warning
-# about that time is kept out of the output.
-sign() {
-  if ! gpg --batch --quiet --faked-system-time "$epoch!" --local-user "$key" --digest-algo SHA512 "$@" 2>"$log"; then
-    cat "$log" >&2
-    die "gpg could not sign with $key"
-  fi
-}
-
-gpg --batch --export --export-options export-minimal "$key" >"$tree/stalewood-archive-keyring.gpg"
-gpg --batch --armor --export --export-options export-minimal "$key" >"$tree/stalewood.asc"
+# The published keys: the signing key, and those STALEWOOD_PUBLISHED_KEYS
+# names (fingerprints, by spaces) beside it, such as the next release key.
+read -ra published <<<"${STALEWOOD_PUBLISHED_KEYS:-}"
+published=("$key" "${published[@]}")
+gpg --batch --export --export-options export-minimal "${published[@]}" >"$tree/stalewood-archive-keyring.gpg"
+gpg --batch --armor --export --export-options export-minimal "${published[@]}" >"$tree/stalewood.asc"
 
 # apt: one Packages index for each architecture of the .debs.
 if ((${#debs[@]})); then
   pool=pool/main/s/stalewood
   mkdir -p "$tree/apt/$pool"
   cp "${debs[@]}" "$tree/apt/$pool/"
+  # stalewood-archive-keyring installs the published keys where the
+  # .sources file's Signed-By points, so that an extended or added key
+  # reaches apt with an upgrade. Its version is the date of the keys' newest
+  # part, which a new key, subkey or expiry moves on.
+  keyring_version=$(date -u -d "@$(newest_part "${published[@]}")" +%Y.%m.%d.%H%M%S)
+  keyring=$work/keyring
+  mkdir -p "$keyring/DEBIAN" "$keyring/usr/share/keyrings" "$keyring/usr/share/doc/stalewood-archive-keyring"
+  cp "$tree/stalewood-archive-keyring.gpg" "$keyring/usr/share/keyrings/"
+  cp "$source_dir/LICENSE" "$keyring/usr/share/doc/stalewood-archive-keyring/copyright"
+  cat >"$keyring/DEBIAN/control" <<EOF
+Package: stalewood-archive-keyring
+Version: $keyring_version
+Architecture: all
+Maintainer: $(dpkg-deb --field "${debs[0]}" Maintainer)
+Section: misc
+Priority: optional
+Multi-Arch: foreign
+Description: OpenPGP keys of the stalewood package repository
+ The keys that sign the stalewood apt repository, in
+ /usr/share/keyrings/stalewood-archive-keyring.gpg, where its .sources
+ entry's Signed-By points. A new or extended key comes with an upgrade.
+EOF
+  chmod -R u=rwX,go=rX "$keyring"
+  find "$keyring" -exec touch --no-dereference --date="@$epoch" {} +
+  mkdir -p "$tree/apt/pool/main/s/stalewood-archive-keyring"
+  SOURCE_DATE_EPOCH=$epoch dpkg-deb --root-owner-group -Zgzip -z9 --build "$keyring" \
+    "$tree/apt/pool/main/s/stalewood-archive-keyring/stalewood-archive-keyring_${keyring_version}_all.deb" >/dev/null
   architectures=$(for deb in "${debs[@]}"; do dpkg-deb --field "$deb" Architecture; done | sort -u | tr '\n' ' ')
   architectures=${architectures% }
   dists=$tree/apt/dists/stable
   for arch in $architectures; do
     mkdir -p "$dists/main/binary-$arch"
-    (cd "$tree/apt" && apt-ftparchive --arch "$arch" packages "$pool") >"$dists/main/binary-$arch/Packages"
+    (cd "$tree/apt" && apt-ftparchive --arch "$arch" packages pool) >"$dists/main/binary-$arch/Packages"
     gzip -9nk "$dists/main/binary-$arch/Packages"
   done
   release=APT::FTPArchive::Release
@@ -143,8 +151,8 @@ if ((${#debs[@]})); then
     -o "$release::Suite=stable" -o "$release::Codename=stable" -o "$release::Components=main" \
     -o "$release::Architectures=$architectures" -o "$release::Date=$(date -u -R -d "@$epoch")" \
     -o "$release::Description=stalewood, the branch age report for Git repositories" \
-    release .) >"$log"
-  mv "$log" "$dists/Release"
+    release .) >"$work/Release"
+  mv "$work/Release" "$dists/Release"
   sign --clearsign --output "$dists/InRelease" "$dists/Release"
   sign --detach-sign --armor --output "$dists/Release.gpg" "$dists/Release"
 fi
@@ -195,7 +203,8 @@ if ((${#pacman_packages[@]})); then
     repo-add --quiet "$dir/stalewood.db.tar.gz" "$dir"/*.pkg.tar.zst >"$log" 2>&1 ||
       { cat "$log" >&2; die "repo-add failed"; }
     for db in stalewood.db stalewood.files; do
-      members=$(mktemp -d)
+      members=$work/members
+      mkdir "$members"
       tar -xzf "$dir/$db.tar.gz" -C "$members"
       (cd "$members" && ls -A) >"$log"
       mapfile -t top <"$log"
@@ -216,8 +225,8 @@ fi
   cd "$tree"
   find . -type f \( -name '*.deb' -o -name '*.rpm' -o -name '*.pkg.tar.zst' -o -name '*.tar.gz' \) \
     ! -path './arch/*/stalewood.*' -print0 | xargs -0 sha256sum | sed 's|  .*/|  |' | sort -k2
-) >"$log"
-mv "$log" "$tree/SHA256SUMS"
+) >"$work/SHA256SUMS"
+mv "$work/SHA256SUMS" "$tree/SHA256SUMS"
 sign --detach-sign --armor --output "$tree/SHA256SUMS.asc" "$tree/SHA256SUMS"
 
 chmod -R u=rwX,go=rX "$tree"

@@ -1,23 +1,22 @@
 # shellcheck shell=sh
 # Sourced by install_test.sh --repository: adds the signed repositories at
-# $url and their key, command for command as the README's "Package
-# repositories" says, starting from a minimal image (so the tools those
+# $url and their key, command for command as the README's "Install"
+# says, starting from a minimal image (so the tools those
 # steps use come first: ca-certificates, curl, gpg), and installs stalewood
 # from them with $client.
 case $client in
 apt)
   system_install ca-certificates curl gpg
-  install -d -m 0755 /etc/apt/keyrings
-  curl -fsSL -o /etc/apt/keyrings/stalewood-archive-keyring.gpg "$url/stalewood-archive-keyring.gpg"
-  gpg --show-keys /etc/apt/keyrings/stalewood-archive-keyring.gpg
+  curl -fsSL -o /usr/share/keyrings/stalewood-archive-keyring.gpg "$url/stalewood-archive-keyring.gpg"
+  gpg --show-keys /usr/share/keyrings/stalewood-archive-keyring.gpg
   tee /etc/apt/sources.list.d/stalewood.sources >/dev/null <<END
 Types: deb
 URIs: $url/apt
 Suites: stable
 Components: main
-Signed-By: /etc/apt/keyrings/stalewood-archive-keyring.gpg
+Signed-By: /usr/share/keyrings/stalewood-archive-keyring.gpg
 END
-  apt-get update -qq && apt-get install -y -qq stalewood
+  apt-get update -qq && apt-get install -y -qq stalewood-archive-keyring stalewood
   ;;
 dnf)
   system_install ca-certificates curl gnupg2

@@ -1,0 +1,74 @@
+# shellcheck shell=bash
+# Sourced by make-repositories.sh and release: the release key and the time
+# its signatures are dated. The sourcing script defines die MESSAGE and
+# $work, its private temporary directory.
+#
+#   check_signing_key   $key from STALEWOOD_SIGNING_KEY, a whole fingerprint
+#                       whose secret part is in GnuPG's keyring (GNUPGHOME,
+#                       else ~/.gnupg), able to sign and not expired by the
+#                       real clock; a warning when it expires within 90 days
+#   signing_epoch DIR   $epoch: SOURCE_DATE_EPOCH, else the last commit's
+#                       date in DIR, or the date of the key's newest part
+#                       when that is later (gpg signs at a time only with
+#                       what the key was then)
+#   sign GPG-ARGUMENT...
+#                       gpg signing with $key at $epoch; its warning about
+#                       that time is kept out of the output
+
+check_signing_key() {
+  key=${STALEWOOD_SIGNING_KEY:-}
+  if [[ -z $key ]]; then
+    die "STALEWOOD_SIGNING_KEY is not set, so nothing was written. Set it to the fingerprint of the release's signing key, whose secret part is in GnuPG's keyring (GNUPGHOME, else ~/.gnupg); gpg --list-secret-keys --with-colons prints it on the line that starts with fpr. CONTRIBUTING.md says how a release is made."
+  fi
+  if ! [[ $key =~ ^([0-9A-Fa-f]{40}|[0-9A-Fa-f]{64})$ ]]; then
+    die "STALEWOOD_SIGNING_KEY must be the key's whole fingerprint (40 hexadecimal digits), not \"$key\"; nothing was written"
+  fi
+  if ! gpg --batch --list-secret-keys "$key" >/dev/null 2>&1; then
+    die "no secret key $key in GnuPG's keyring (${GNUPGHOME:-~/.gnupg}); nothing was written"
+  fi
+  # The key signs until the earlier of its primary key's expiry and that of
+  # the signing part that lasts longest (0: never).
+  local expires now=${EPOCHSECONDS}
+  expires=$(gpg --batch --with-colons --list-keys "$key" 2>/dev/null | awk -F: '
+    function later(a, b) { return a == 0 || b == 0 ? 0 : (a > b ? a : b) }
+    $1 == "pub" { primary = $7 + 0; if ($12 ~ /s/) { signs = 1; last = primary } }
+    $1 == "sub" && $2 != "r" && $12 ~ /s/ { last = signs ? later(last, $7 + 0) : $7 + 0; signs = 1 }
+    END {
+      if (!signs) { print "none"; exit }
+      if (primary != 0 && (last == 0 || last > primary)) last = primary
+      print last
+    }')
+  [[ $expires == none ]] && die "the key $key has no part that can sign; nothing was written"
+  if ((expires != 0 && expires <= now)); then
+    die "the key $key expired on $(date -u -d "@$expires" '+%Y-%m-%d %H:%M UTC'); extend it (CONTRIBUTING.md, Making a release); nothing was written"
+  fi
+  if ((expires != 0 && expires - now < 90 * 86400)); then
+    echo "warning: the key $key expires on $(date -u -d "@$expires" '+%Y-%m-%d %H:%M UTC'), in less than 90 days: extend it and publish it again (CONTRIBUTING.md, Making a release)" >&2
+  fi
+}
+
+# newest_part FINGERPRINT...: the date of the newest key, subkey or self-signature of those keys.
+newest_part() {
+  gpg --batch --with-colons --list-sigs "$@" 2>/dev/null | awk -F: '
+    $1 == "pub" { self = $5 }
+    $1 == "pub" || $1 == "sub" || ($1 == "sig" && $5 == self) { if ($6 > t) t = $6 }
+    END { print t + 0 }'
+}
+
+signing_epoch() {
+  epoch=${SOURCE_DATE_EPOCH:-$(git -C "$1" log -1 --format=%ct 2>/dev/null || true)}
+  [[ $epoch =~ ^[0-9]+$ ]] || die "set SOURCE_DATE_EPOCH: $1 is no Git checkout"
+  local created
+  created=$(newest_part "$key")
+  if ((created > epoch)); then
+    epoch=$created
+  fi
+}
+
+sign() {
+  if ! gpg --batch --quiet --faked-system-time "$epoch!" --local-user "$key" --digest-algo SHA512 "$@" \
+       2>"$work/gpg.log"; then
+    cat "$work/gpg.log" >&2
+    die "gpg could not sign with $key"
+  fi
+}
