@@ -7,7 +7,7 @@
 #     packaging/rpm/changelog are that version with the package revision,
 #     dated the same day, and every version of CHANGELOG.md has one there;
 #   - the man page's title line, and every package or archive file name in
-#     README.md and CONTRIBUTING.md, name that version.
+#     README.md, CONTRIBUTING.md and doc/, name that version.
 #
 # usage: version.sh <source dir> <version> <Debian revision> <RPM release>
 source "$(dirname "$0")/../lib/lib.sh"
@@ -37,8 +37,8 @@ done <<<"$sections"
 
 grep -q "^\.TH STALEWOOD 1 [0-9]* \"stalewood $version\"" "$source_dir/man/stalewood.1" ||
   fail "the man page's .TH does not name stalewood $version: $(grep '^\.TH' "$source_dir/man/stalewood.1")"
-for doc in README.md CONTRIBUTING.md; do
-  others=$(grep -o 'stalewood[-_][0-9][0-9.]*[0-9]' "$source_dir/$doc" | sort -u | grep -vx "stalewood[-_]$version")
-  [[ -z $others ]] || fail "$doc names another version than $version: $others"
+for doc in "$source_dir"/README.md "$source_dir"/CONTRIBUTING.md "$source_dir"/doc/*.md; do
+  others=$(grep -o 'stalewood[-_][0-9][0-9.]*[0-9]' "$doc" | sort -u | grep -vx "stalewood[-_]$version")
+  [[ -z $others ]] || fail "${doc#"$source_dir"/} names another version than $version: $others"
 done
 finish "the version $version everywhere, the changelogs agree"
