@@ -67,11 +67,11 @@ int main(int argc, char** argv) {
     const std::string option = argv[i];
     const std::string value = option.substr(option.find('=') + 1);
     if (option.starts_with("--ignore=")) {
-      if (signal(std::atoi(value.c_str()), SIG_IGN) == SIG_ERR) return unable(argv[i]);
+      if (signal(static_cast<int>(std::strtol(value.c_str(), nullptr, 10)), SIG_IGN) == SIG_ERR) return unable(argv[i]);
     } else if (option == "--block=all") {
       sigfillset(&blocked);
     } else if (option.starts_with("--block=")) {
-      sigaddset(&blocked, std::atoi(value.c_str()));
+      sigaddset(&blocked, static_cast<int>(std::strtol(value.c_str(), nullptr, 10)));
     } else if (option == "--no-close-range") {
       if (!refuseCloseRange()) return unable("seccomp");
     } else if (option == "--no-proc") {

@@ -164,8 +164,8 @@ void closeInheritedOnExec() {
   if (close_range(3, ~0U, CLOSE_RANGE_CLOEXEC) == 0) return;
   if (DIR* listed = opendir("/proc/self/fd")) {
     while (const dirent* entry = readdir(listed)) {
-      const int fd = std::atoi(entry->d_name);
-      if (fd > 2 && fd != dirfd(listed)) (void)fcntl(fd, F_SETFD, FD_CLOEXEC);
+      const long fd = std::strtol(entry->d_name, nullptr, 10);  // "." and ".." give 0
+      if (fd > 2 && fd != dirfd(listed)) (void)fcntl(static_cast<int>(fd), F_SETFD, FD_CLOEXEC);
     }
     closedir(listed);
     return;
