@@ -141,11 +141,11 @@ Result<void> drain(Fd& out, Fd& err, ByteBuffer& output) {
     }
     if (fds[0].revents != 0) {
       char* room = firstFailure ? output.reserveTail(kReadSize) : nullptr;
-      // With no memory left to read into, the read is what fails.
-      if (room == nullptr && firstFailure) firstFailure = Failure{"read: " + errnoReason(ENOMEM)};
       if (room != nullptr) {
         output.commit(readSome(out, room, output.spare(), firstFailure));
       } else {
+        // With no memory left to read into, the read is what fails.
+        if (firstFailure) firstFailure = Failure{"read: " + errnoReason(ENOMEM)};
         (void)readSome(out, scratch, sizeof scratch, firstFailure);
       }
     }
@@ -172,8 +172,9 @@ void closeInheritedOnExec() {
   }
   rlimit limit;
   if (getrlimit(RLIMIT_NOFILE, &limit) != 0) return;
-  for (rlim_t fd = 3; fd < limit.rlim_cur && fd <= INT_MAX; ++fd)
+  for (rlim_t fd = 3; fd < limit.rlim_cur && fd <= INT_MAX; ++fd) {
     (void)fcntl(static_cast<int>(fd), F_SETFD, FD_CLOEXEC);
+  }
 }
 
 // An ignored SIGCHLD, inherited from whoever started the tool, would have
