@@ -1,9 +1,11 @@
 // Stands in for git where a test needs what the tool starts git with that a
 // script never sees: the argument zero (the kernel puts the script's own
-// path in its place), and the blocked and ignored signals (the shell that
-// runs the script sets its own). Writes them to $FAKE_GIT_DIR/argv0 and
-// $FAKE_GIT_DIR/signals, where the fake git files them with the call it
-// records, then runs the fake git with the same arguments.
+// path in its place), the blocked and ignored signals (the shell that runs
+// the script sets its own), and the open descriptors, found without /proc,
+// which a test may hide. Writes them to $FAKE_GIT_DIR/argv0,
+// $FAKE_GIT_DIR/signals and $FAKE_GIT_DIR/open, where the fake git files
+// them with the call it records, then runs the fake git with the same
+// arguments.
 #include <cstdlib>
 #include <fcntl.h>
 #include <fstream>
@@ -31,11 +33,22 @@ std::string signalLines() {
   return lines;
 }
 
+// The numbers of the open descriptors below 1024, one a line.
+std::string openDescriptors() {
+  std::string lines;
+  for (int fd = 0; fd < 1024; ++fd) {
+    if (fcntl(fd, F_GETFD) >= 0) lines += std::to_string(fd) + "\n";
+  }
+  return lines;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
   const char* control = std::getenv("FAKE_GIT_DIR");
   if (argc < 1 || control == nullptr) return 125;
+  const std::string open = openDescriptors();
+  if (!writeFile(std::string(control) + "/open", open)) return 125;
   if (!writeFile(std::string(control) + "/signals", signalLines())) return 125;
   if (!writeFile(std::string(control) + "/argv0", argv[0])) return 125;
   std::vector<char*> args = {const_cast<char*>("sh"), const_cast<char*>(FAKE_GIT_SCRIPT)};

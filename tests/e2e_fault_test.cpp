@@ -9,6 +9,7 @@
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <thread>
+#include <tuple>
 #include <unistd.h>
 
 #include "e2e_harness.h"
@@ -96,6 +97,52 @@ TEST_F(Faults, ChildSeesOnlyTheStandardDescriptors) {
   EXPECT_EQ(outcome.exitStatus, 0);
   for (const Call& call : calls()) {
     ASSERT_EQ(call.fds.size(), 3u) << testing::PrintToString(call.fds);
+  }
+}
+
+// On a kernel before 5.9 there is no close_range, with which the C library
+// closes a child's descriptors, and a chroot or a container may have no
+// /proc, where it looks next: git must still start, with nothing open but
+// its three streams: also one above a descriptor limit lowered after it
+// was opened, where /proc is there to list it. The tool without the
+// sanitizers, whose runtime reads /proc.
+TEST_F(Faults, OldKernelWithoutProcStartsGitWithOnlyTheStandardDescriptors) {
+  if (emulated()) GTEST_SKIP() << "the starter's system call filter would apply to qemu-user";
+  writeFile(bin + "/git", readFile(ARGV0_GIT_PROGRAM), 0755);
+  answer("list", "out", "main|r|d|a\n");
+  for (const std::vector<std::string>& options :
+       std::vector<std::vector<std::string>>{{"--no-close-range", "--nofile=32"}, {"--no-close-range", "--no-proc"}}) {
+    shell("rm -rf '" + control + "/calls' '" + control + "/count'");
+    const Outcome outcome =
+        run({.env = env(), .cwd = work, .extraFds = {3, 4, 9, 63}, .starterOptions = options, .tool = PLAIN_TOOL});
+    if (outcome.exitStatus == 77) GTEST_SKIP() << outcome.err;
+    EXPECT_EQ(outcome.exitStatus, 0) << testing::PrintToString(options) << outcome.err;
+    EXPECT_NE(outcome.out.find(" main"), std::string::npos) << testing::PrintToString(options);
+    const std::vector<Call> seen = calls();
+    ASSERT_EQ(seen.size(), 3u) << testing::PrintToString(options);
+    for (const Call& call : seen) {
+      EXPECT_EQ(call.openFds, (std::vector<int>{0, 1, 2})) << testing::PrintToString(options);
+    }
+  }
+}
+
+// Out of memory at a soft address-space limit of the tool's own, which the
+// fake git raises again for itself: a listing too large for the read
+// buffer, which must not cut git short and have it blamed, and one that
+// fits the buffer but whose records do not fit beside it. The tool without
+// the sanitizers, which reserve terabytes of address space.
+TEST_F(Faults, OutOfMemoryIsOneLineAndStatusOne) {
+  if (emulated()) GTEST_SKIP() << "qemu-user reserves the guest's address space";
+  for (const auto& [line, bytes, err] : std::vector<std::tuple<std::string, std::string, std::string>>{
+           {"branch|3 days ago|not a date|Author", "200000000",
+            "Error running git for-each-ref: read: cannot allocate memory\n"},
+           {"b|r|d|a", "40000000", "Error: out of memory\n"}}) {
+    answer("list", "sh", "ulimit -S -v unlimited\nyes '" + line + "' | head -c " + bytes + " || exit $?\nexit 0\n");
+    const Outcome outcome = run({.env = env(), .cwd = work, .starterOptions = {"--as=102400"}, .tool = PLAIN_TOOL});
+    EXPECT_EQ(outcome.signal, 0) << line;
+    EXPECT_EQ(outcome.exitStatus, 1) << line;
+    EXPECT_EQ(outcome.err, err) << line;
+    EXPECT_EQ(outcome.out, "") << line;
   }
 }
 

@@ -4,6 +4,7 @@
 #include <cerrno>
 #include <chrono>
 #include <csignal>
+#include <cstdint>
 #include <sys/stat.h>
 #include <thread>
 #include <unistd.h>
@@ -74,6 +75,43 @@ TEST_F(GitChild, RunsTheThreeCommandsInTheTargetDirectory) {
     EXPECT_EQ(call->fds[1].substr(0, 8), "1 pipe:[");
     EXPECT_EQ(call->fds[2].substr(0, 8), "2 pipe:[");
     EXPECT_NE(call->fds[1], call->fds[2]);
+  }
+}
+
+// Whoever starts the tool may leave signals ignored or blocked, and both
+// survive exec: an ignored SIGCHLD would have the kernel reap git before
+// the tool waits for it. Git starts with every signal at its default and
+// none blocked, but for an ignored SIGINT or SIGHUP, which nohup and a
+// shell's background job set for every program they start.
+TEST_F(GitChild, StartsGitWithDefaultSignalsWhateverTheToolStartedWith) {
+  if (emulated()) GTEST_SKIP() << "under qemu-user git starts with the emulator's signal state";
+  writeFile(bin + "/git", readFile(ARGV0_GIT_PROGRAM), 0755);
+  answer("list", "out", "main|r|d|a\n");
+  answer("head", "out", "main\n");
+  const auto option = [](const char* what, int signal) { return std::string(what) + std::to_string(signal); };
+  const auto bit = [](int signal) { return std::uint64_t{1} << (signal - 1); };
+  std::vector<std::string> everything = {"--block=all"};
+  for (int signal : {SIGINT, SIGHUP, SIGQUIT, SIGTERM, SIGPIPE, SIGCHLD, SIGUSR1, SIGALRM, SIGTSTP, SIGTTOU}) {
+    everything.push_back(option("--ignore=", signal));
+  }
+  const std::vector<std::pair<std::vector<std::string>, std::uint64_t>> cases = {
+      {{option("--ignore=", SIGCHLD)}, 0},
+      {{option("--block=", SIGCHLD)}, 0},
+      {{option("--ignore=", SIGINT), option("--ignore=", SIGHUP)}, bit(SIGINT) | bit(SIGHUP)},
+      {everything, bit(SIGINT) | bit(SIGHUP)},
+  };
+  for (const auto& [options, ignoredByGit] : cases) {
+    shell("rm -rf '" + control + "/calls' '" + control + "/count'");
+    const Outcome outcome = run({.env = env(), .cwd = work, .starterOptions = options});
+    EXPECT_EQ(outcome.exitStatus, 0) << testing::PrintToString(options) << outcome.err;
+    EXPECT_NE(outcome.out.find("*main"), std::string::npos) << testing::PrintToString(options);
+    const std::vector<Call> seen = calls();
+    ASSERT_EQ(seen.size(), 3u) << testing::PrintToString(options);
+    for (const Call& call : seen) {
+      EXPECT_EQ(call.blockedSignals, 0u) << testing::PrintToString(options);
+      // glibc's posix_spawn leaves its own two, 32 and 33, as they were.
+      EXPECT_EQ(call.ignoredSignals & 0x7FFFFFFFu, ignoredByGit) << testing::PrintToString(options);
+    }
   }
 }
 

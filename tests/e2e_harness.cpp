@@ -82,9 +82,17 @@ Outcome run(const Launch& launch) {
   if (pipe2(outPipe, O_CLOEXEC) != 0 || pipe2(errPipe, O_CLOEXEC) != 0) abort();
 
   // Under qemu-user the tool's argument zero is given with -0.
-  std::vector<std::string> argStrings = emulator();
+  const char* program = emulated() ? emulator().front().c_str() : launch.tool.c_str();
+  std::vector<std::string> argStrings;
+  if (!launch.starterOptions.empty()) {
+    argStrings.emplace_back(STARTER_PROGRAM);
+    argStrings.insert(argStrings.end(), launch.starterOptions.begin(), launch.starterOptions.end());
+    argStrings.insert(argStrings.end(), {"--", program});
+    program = STARTER_PROGRAM;
+  }
+  argStrings.insert(argStrings.end(), emulator().begin(), emulator().end());
   if (emulated()) {
-    argStrings.insert(argStrings.end(), {"-0", launch.argv0, STALEWOOD_BINARY});
+    argStrings.insert(argStrings.end(), {"-0", launch.argv0, launch.tool});
   } else {
     argStrings.push_back(launch.argv0);
   }
@@ -131,7 +139,6 @@ Outcome run(const Launch& launch) {
   ignore.sa_handler = launch.ignoreSigpipe ? SIG_IGN : SIG_DFL;
   sigaction(SIGPIPE, &ignore, &saved);
   pid_t pid = 0;
-  const char* program = emulated() ? emulator().front().c_str() : STALEWOOD_BINARY;
   const int rc = posix_spawn(&pid, program, &actions, &attr, argv.data(), envp.data());
   sigaction(SIGPIPE, &saved, nullptr);
   posix_spawn_file_actions_destroy(&actions);
@@ -207,6 +214,8 @@ std::vector<Call> Sandbox::calls() const {
     if (access(dir.c_str(), F_OK) != 0) break;
     Call call;
     call.argv0 = readFile(dir + "/argv0");
+    std::istringstream open(readFile(dir + "/open"));
+    for (int fd; open >> fd;) call.openFds.push_back(fd);
     std::istringstream signals(readFile(dir + "/signals"));
     for (std::string name, mask; signals >> name >> mask;) {
       (name == "SigBlk:" ? call.blockedSignals : call.ignoredSignals) = std::stoull(mask, nullptr, 16);

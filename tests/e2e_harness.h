@@ -38,6 +38,10 @@ struct Launch {
   bool blockSigpipe = false;                // the tool starts with SIGPIPE blocked
   bool ownProcessGroup = false;             // the tool leads a process group, as a shell's job does
   std::function<void(pid_t)> whileRunning;  // runs on a thread while the tool runs
+  // The tool as STARTER_PROGRAM starts it, with these of its options
+  // (tests/starter.cpp), which exits 77 when it cannot.
+  std::vector<std::string> starterOptions;
+  std::string tool = STALEWOOD_BINARY;  // PLAIN_TOOL for a tool built without the sanitizers
 };
 
 Outcome run(const Launch& launch);
@@ -58,6 +62,8 @@ struct Call {
   // for signal N, as /proc shows them.
   std::uint64_t blockedSignals = 0;
   std::uint64_t ignoredSignals = 0;
+  // And the descriptors it started with, found without /proc.
+  std::vector<int> openFds;
   std::vector<std::string> args;
   std::string cwd;
   std::vector<std::string> env;

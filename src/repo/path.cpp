@@ -48,8 +48,8 @@ Result<std::string> currentDirectory() {
     if (stat(pwd, &named) == 0 && named.st_dev == dot.st_dev && named.st_ino == dot.st_ino) return std::string(pwd);
   }
   std::unique_ptr<char, decltype(&std::free)> cwd(getcwd(nullptr, 0), &std::free);
-  // getwd() is the older name of the same call; the tool has always named
-  // this failure so, and keeps the text as it is.
+  // The failure keeps the name "getwd", the older name of the same call:
+  // scripts match the text.
   if (!cwd) return Failure{"getwd: " + errnoReason(errno)};
   return std::string(cwd.get());
 }

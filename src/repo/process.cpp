@@ -1,11 +1,14 @@
 #include "repo/process.h"
 
 #include <cerrno>
+#include <climits>
 #include <csignal>
 #include <cstdlib>
+#include <dirent.h>
 #include <fcntl.h>
 #include <poll.h>
 #include <spawn.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -123,7 +126,10 @@ std::size_t readSome(Fd& fd, char* room, std::size_t size, Result<void>& firstFa
 
 // Reads both pipes side by side until each reaches its end: standard output
 // into `output`, standard error into a scratch block that the next read
-// overwrites, as nothing reads it. Gives the first failure, if any.
+// overwrites, as nothing reads it. Gives the first failure, if any. After
+// it, standard output goes to the scratch block too: when `output` cannot
+// grow, Git still writes all it has and ends as it would, rather than die
+// of a closed pipe and be blamed for the tool's want of memory.
 Result<void> drain(Fd& out, Fd& err, ByteBuffer& output) {
   Result<void> firstFailure;
   char scratch[kReadSize];
@@ -134,54 +140,79 @@ Result<void> drain(Fd& out, Fd& err, ByteBuffer& output) {
       return Failure{"poll: " + errnoReason(errno)};
     }
     if (fds[0].revents != 0) {
-      char* room = output.reserveTail(kReadSize);
-      // With no memory left to read into, the read is what fails.
-      if (room == nullptr) return Failure{"read: " + errnoReason(ENOMEM)};
-      output.commit(readSome(out, room, output.spare(), firstFailure));
+      char* room = firstFailure ? output.reserveTail(kReadSize) : nullptr;
+      if (room != nullptr) {
+        output.commit(readSome(out, room, output.spare(), firstFailure));
+      } else {
+        // With no memory left to read into, the read is what fails.
+        if (firstFailure) firstFailure = Failure{"read: " + errnoReason(ENOMEM)};
+        (void)readSome(out, scratch, sizeof scratch, firstFailure);
+      }
     }
     if (fds[1].revents != 0) (void)readSome(err, scratch, sizeof scratch, firstFailure);
   }
   return firstFailure;
 }
 
-// Makes posix_spawn_* calls in turn until one fails: the calls after it are
-// skipped, and its error number is kept.
-class SpawnSteps {
- public:
-  // Gives true when the call was made and succeeded.
-  template <typename Call, typename... Args>
-  bool operator()(Call call, Args... args) {
-    if (error_ == 0) error_ = call(args...);
-    return error_ == 0;
+// Makes every descriptor above the standard ones close-on-exec, so that
+// Git gets none of those the tool inherited open (its own are opened
+// close-on-exec). One call where the kernel has close_range's flag for it
+// (Linux 5.11), else each descriptor /proc lists, else each number below
+// the descriptor limit: the kernel hands out none above it, so only one
+// opened before whoever started the tool lowered the limit escapes.
+void closeInheritedOnExec() {
+  if (close_range(3, ~0U, CLOSE_RANGE_CLOEXEC) == 0) return;
+  if (DIR* listed = opendir("/proc/self/fd")) {
+    while (const dirent* entry = readdir(listed)) {
+      const long fd = std::strtol(entry->d_name, nullptr, 10);  // "." and ".." give 0
+      if (fd > 2 && fd != dirfd(listed)) (void)fcntl(static_cast<int>(fd), F_SETFD, FD_CLOEXEC);
+    }
+    closedir(listed);
+    return;
   }
-  int error() const { return error_; }
-
- private:
-  int error_ = 0;
-};
-
-// Owns a posix_spawn object, file actions or attributes, from its `Init`,
-// made as one of the steps, to its `Destroy`.
-template <typename T, auto Init, auto Destroy>
-class SpawnObject {
- public:
-  explicit SpawnObject(SpawnSteps& steps) : live_(steps(Init, &value_)) {}
-  SpawnObject(const SpawnObject&) = delete;
-  SpawnObject& operator=(const SpawnObject&) = delete;
-  SpawnObject(SpawnObject&&) = delete;
-  SpawnObject& operator=(SpawnObject&&) = delete;
-  ~SpawnObject() {
-    if (live_) Destroy(&value_);
+  rlimit limit;
+  if (getrlimit(RLIMIT_NOFILE, &limit) != 0) return;
+  for (rlim_t fd = 3; fd < limit.rlim_cur && fd <= INT_MAX; ++fd) {
+    (void)fcntl(static_cast<int>(fd), F_SETFD, FD_CLOEXEC);
   }
-  T* get() { return &value_; }
+}
 
- private:
-  T value_;
-  bool live_;
-};
-using FileActions =
-    SpawnObject<posix_spawn_file_actions_t, posix_spawn_file_actions_init, posix_spawn_file_actions_destroy>;
-using SpawnAttributes = SpawnObject<posix_spawnattr_t, posix_spawnattr_init, posix_spawnattr_destroy>;
+// An ignored SIGCHLD, inherited from whoever started the tool, would have
+// the kernel reap Git itself, and the wait for it fail.
+void restoreChildSignal() {
+  struct sigaction action = {};
+  action.sa_handler = SIG_DFL;
+  sigemptyset(&action.sa_mask);
+  sigaction(SIGCHLD, &action, nullptr);
+}
+
+bool isIgnored(int signal) {
+  struct sigaction action;
+  return sigaction(signal, nullptr, &action) == 0 && action.sa_handler == SIG_IGN;
+}
+
+// The child's descriptors, directory and signals, in `actions` and
+// `attributes`; gives 0 or the error number of the first call that failed.
+int describeChild(const std::string& dir, const Streams& streams, posix_spawn_file_actions_t* actions,
+                  posix_spawnattr_t* attributes) {
+  if (int error = posix_spawn_file_actions_addchdir_np(actions, dir.c_str()); error != 0) return error;
+  if (int error = posix_spawn_file_actions_adddup2(actions, streams.in.get(), 0); error != 0) return error;
+  if (int error = posix_spawn_file_actions_adddup2(actions, streams.out.get(), 1); error != 0) return error;
+  if (int error = posix_spawn_file_actions_adddup2(actions, streams.err.get(), 2); error != 0) return error;
+  // Git starts with every signal at its default and none blocked, whatever
+  // the tool was started with, but for an ignored SIGINT or SIGHUP: that is
+  // what nohup and a shell's background job ask of every program they run.
+  sigset_t defaults;
+  sigfillset(&defaults);
+  for (int kept : {SIGINT, SIGHUP}) {
+    if (isIgnored(kept)) sigdelset(&defaults, kept);
+  }
+  sigset_t none;
+  sigemptyset(&none);
+  if (int error = posix_spawnattr_setsigdefault(attributes, &defaults); error != 0) return error;
+  if (int error = posix_spawnattr_setsigmask(attributes, &none); error != 0) return error;
+  return posix_spawnattr_setflags(attributes, static_cast<short>(POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETSIGMASK));
+}
 
 // Starts `program` in `dir` with the child's ends of `streams` as its
 // descriptors 0 to 2; gives its process id.
@@ -200,25 +231,24 @@ Result<pid_t> spawn(const std::string& program, const std::string& dir, std::spa
   envp.reserve(env.size() + 1);
   for (const std::string& entry : env) envp.push_back(const_cast<char*>(entry.c_str()));
   envp.push_back(nullptr);
+  restoreChildSignal();
+  closeInheritedOnExec();
 
-  sigset_t defaults;
-  sigemptyset(&defaults);
-  sigaddset(&defaults, SIGPIPE);
-  SpawnSteps step;
-  FileActions actions(step);
-  SpawnAttributes attributes(step);
-  step(posix_spawnattr_setsigdefault, attributes.get(), &defaults);
-  step(posix_spawnattr_setflags, attributes.get(), static_cast<short>(POSIX_SPAWN_SETSIGDEF));
-  step(posix_spawn_file_actions_addchdir_np, actions.get(), dir.c_str());
-  step(posix_spawn_file_actions_adddup2, actions.get(), streams.in.get(), 0);
-  step(posix_spawn_file_actions_adddup2, actions.get(), streams.out.get(), 1);
-  step(posix_spawn_file_actions_adddup2, actions.get(), streams.err.get(), 2);
-  // Also closes whatever the tool inherited without close-on-exec.
-  step(posix_spawn_file_actions_addclosefrom_np, actions.get(), 3);
-  pid_t pid = 0;
-  if (!step(posix_spawn, &pid, program.c_str(), actions.get(), attributes.get(), argv.data(), envp.data())) {
-    return Failure{"fork/exec " + program + ": " + errnoReason(step.error())};
+  posix_spawn_file_actions_t actions;
+  int error = posix_spawn_file_actions_init(&actions);
+  if (error != 0) return Failure{"fork/exec " + program + ": " + errnoReason(error)};
+  posix_spawnattr_t attributes;
+  error = posix_spawnattr_init(&attributes);
+  if (error != 0) {
+    posix_spawn_file_actions_destroy(&actions);
+    return Failure{"fork/exec " + program + ": " + errnoReason(error)};
   }
+  error = describeChild(dir, streams, &actions, &attributes);
+  pid_t pid = 0;
+  if (error == 0) error = posix_spawn(&pid, program.c_str(), &actions, &attributes, argv.data(), envp.data());
+  posix_spawnattr_destroy(&attributes);
+  posix_spawn_file_actions_destroy(&actions);
+  if (error != 0) return Failure{"fork/exec " + program + ": " + errnoReason(error)};
   return pid;
 }
 
@@ -251,7 +281,7 @@ Result<void> runGit(std::string_view dir, std::span<const std::string_view> args
 
   // Checked before the start, so that a target that is not there costs no
   // child. The failure names the step that the check stands in for, the
-  // child's change into the target, as the tool has always written it.
+  // child's change into the target.
   const std::string target(dir);
   struct stat status;
   if (stat(target.c_str(), &status) != 0) return Failure{"chdir " + target + ": " + errnoReason(errno)};
@@ -265,8 +295,8 @@ Result<void> runGit(std::string_view dir, std::span<const std::string_view> args
   streams.err.reset();
 
   Result<void> drained = output != nullptr ? drain(streams.outRead, streams.errRead, *output) : Result<void>();
-  // After a failed read nothing drains the pipes any more; closing them
-  // lets a child that still writes end instead of waiting forever.
+  // After a failed poll or read nothing drains the pipes any more; closing
+  // them lets a child that still writes end instead of waiting forever.
   streams.outRead.reset();
   streams.errRead.reset();
   const Result<int> exitStatus = waitFor(*pid);
