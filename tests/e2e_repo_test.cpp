@@ -178,6 +178,22 @@ TEST_F(RealRepo, NamesWithBarsAndHeadAreListedWhole) {
   EXPECT_EQ(out.find("origin/HEAD"), std::string::npos) << out;
 }
 
+// The current branch's name is trimmed of what Git adds to it alone: with
+// HEAD on a name that ends in a no-break space, the marker goes there and
+// not to the branch without it.
+TEST_F(RealRepo, TheCurrentBranchEndsWhereGitsLineDoes) {
+  const std::string repo = root + "/repo";
+  ASSERT_EQ(mkdir(repo.c_str(), 0755), 0);
+  git(repo, "git init -q -b main");
+  commitAged(repo, 2);
+  git(repo, "git checkout -q -b 'main\xC2\xA0'");
+
+  const Outcome outcome = tool({}, repo);
+  ASSERT_EQ(outcome.exitStatus, 0) << outcome.err;
+  EXPECT_TRUE(lineWith(outcome.out, "main\\u00a0").starts_with("*main\\u00a0   ")) << outcome.out;
+  EXPECT_TRUE(lineWith(outcome.out, "main   ").starts_with(" main   ")) << outcome.out;
+}
+
 // Screen columns of `text` as the C library measures them in C.UTF-8, not
 // as the tool does; a byte that starts no character takes one.
 std::size_t screenWidth(const std::string& text) {
