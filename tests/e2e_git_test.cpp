@@ -324,6 +324,11 @@ TEST_F(GitChild, ListingErrorTextsForLookupAndStart) {
       {{}, gone, notFound},
       {{"-path", "brief"}, relativeLeft, relative},
       {{"-path", "brief"}, vanish, "chdir brief: no such file or directory"},
+      // The target turns into a link to itself, or into a file on the
+      // target's path: the check's reason is the one the listing gives.
+      {{"-path", "brief"}, "rmdir \"$PWD\" && ln -s \"$PWD\" \"$PWD\"\n",
+       "chdir brief: too many levels of symbolic links"},
+      {{"-path", "brief/."}, "rmdir \"$PWD\" && : > \"$PWD\"\n", "chdir brief/.: not a directory"},
       {{"-path", "brief"}, gone + vanish, notFound},
       {{"-path", "brief"}, relativeLeft + vanish, relative},
       {{}, vanish, "getwd: no such file or directory"},  // a relative target can no longer be made absolute
@@ -337,6 +342,7 @@ TEST_F(GitChild, ListingErrorTextsForLookupAndStart) {
     // that it can be removed.
     ASSERT_EQ(mkdir(work.c_str(), 0755) == 0 || errno == EEXIST, true);
     const std::string target = work + "/brief";
+    unlink(target.c_str());  // a link or a file a row left; not a directory
     if (c.args.empty()) {
       ASSERT_EQ(rmdir(target.c_str()) == 0 || errno == ENOENT, true);
     } else {
