@@ -149,7 +149,11 @@ std::string_view controlEscape(char32_t c, EscapeBuffer& buffer) {
 
 namespace {
 
-constexpr std::string_view kZeroWidthJoiner = "\xE2\x80\x8D";  // U+200D
+// True when the bytes before `pos`, and after `written`, are U+200D ZERO
+// WIDTH JOINER, looked at from its last byte, which few characters share.
+bool followsJoiner(std::string_view text, std::size_t pos, std::size_t written) {
+  return pos - written >= 3 && text[pos - 1] == '\x8D' && text[pos - 2] == '\x80' && text[pos - 3] == '\xE2';
+}
 
 // The escape of a character that has no control escape: \uNNNN, or
 // \UNNNNNNNN past the basic plane.
@@ -190,9 +194,7 @@ Shown walk(std::string_view text, std::string* out, Shows escapedFrom) {
           // A terminal draws a character after a joiner into the joiner's
           // cell, as tmux does with the emoji of a sequence; ASCII keeps
           // its column.
-          const std::size_t joiner = kZeroWidthJoiner.size();
-          const bool joined = pos - written >= joiner && text.substr(pos - joiner, joiner) == kZeroWidthJoiner;
-          if (!joined) shown.columns += static_cast<std::size_t>(recent.width);
+          if (!followsJoiner(text, pos, written)) shown.columns += static_cast<std::size_t>(recent.width);
           pos += length;
           continue;
         }
