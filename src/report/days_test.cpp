@@ -5,7 +5,7 @@
 #include <string>
 
 #include "report/days.h"
-#include "text/date_test_support.h"
+#include "support/date.h"
 
 namespace stalewood {
 namespace {

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "text/date.h"
-#include "text/date_test_support.h"
+#include "support/date.h"
 
 namespace stalewood {
 namespace {
