@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "text/date.h"
 #include "support/date.h"
+#include "text/date.h"
 
 namespace stalewood {
 namespace {
