@@ -59,13 +59,13 @@ categories = read_categories()
 
 shows = {}
 for c in ignorable - selectors - KEPT:
-    shows[c] = "Shows::kEscaped"
+    shows[c] = "Shows::Escaped"
 for c in spaces:
     category = categories[c]
     if category in ("Zl", "Zp"):
-        shows[c] = "Shows::kEscaped"
+        shows[c] = "Shows::Escaped"
     elif category == "Zs" and c >= 0x80:
-        shows[c] = "Shows::kEscapedInNames"
+        shows[c] = "Shows::EscapedInNames"
 
 ranges = []
 for c in sorted(shows):

@@ -55,7 +55,7 @@ using Widths = std::size_t[3];
 // shown as an escape, so that the line must be written with its cells
 // escaped.
 bool measure(const Line& line, Widths& widths) {
-  const Shown name = showText(line.cells[0], nullptr, OtherSpaces::kEscaped);
+  const Shown name = showText(line.cells[0], nullptr, OtherSpaces::Escaped);
   const Shown date = showText(line.cells[1], nullptr);
   const Shown author = showText(line.cells[2], nullptr);
   widths[0] = line.marker.size() + name.columns;
@@ -67,7 +67,7 @@ bool measure(const Line& line, Widths& widths) {
 // Appends the line, each of its first three cells padded from its measured
 // width to its column's, with the cells escaped when `escaped` is set.
 void append(std::string& out, const Line& line, const Widths& widths, bool escaped, const Widths& columns) {
-  const auto cell = [&out, escaped](std::string_view text, OtherSpaces spaces = OtherSpaces::kShown) {
+  const auto cell = [&out, escaped](std::string_view text, OtherSpaces spaces = OtherSpaces::AsTheyAre) {
     if (escaped) {
       showText(text, &out, spaces);
     } else {
@@ -77,7 +77,7 @@ void append(std::string& out, const Line& line, const Widths& widths, bool escap
   const std::string_view reset = line.color.empty() ? "" : colorReset;
   out.append(line.color);
   out.append(line.marker);
-  cell(line.cells[0], OtherSpaces::kEscaped);
+  cell(line.cells[0], OtherSpaces::Escaped);
   out.append(reset);
   out.append(columns[0] - widths[0], ' ');
   cell(line.cells[1]);

@@ -14,9 +14,9 @@ namespace {
 // How a character outside the controls is shown. The order matters: a
 // walk shows as they are the characters below its limit.
 enum class Shows : unsigned char {
-  kAsItIs,
-  kEscapedInNames,  // white space other than ASCII's
-  kEscaped,         // shown as nothing, or as a line break
+  AsItIs,
+  EscapedInNames,  // white space other than ASCII's
+  Escaped,         // shown as nothing, or as a line break
 };
 
 // A run of consecutive code points that each take `width` columns and are
@@ -25,7 +25,7 @@ struct WidthRun {
   char32_t first;
   char32_t last;
   int width;
-  Shows shows = Shows::kAsItIs;
+  Shows shows = Shows::AsItIs;
 };
 
 // The code points that do not take one column, from
@@ -72,7 +72,7 @@ Run runIn(const Run (&table)[N], char32_t c, Run gap) {
 // a name keeps to one script, mostly.
 WidthRun runOf(char32_t c) {
   const WidthRun width = runIn(kWidths, c, WidthRun{0, 0, 1});
-  const ShowsRun shows = runIn(kEscapes, c, ShowsRun{0, 0, Shows::kAsItIs});
+  const ShowsRun shows = runIn(kEscapes, c, ShowsRun{0, 0, Shows::AsItIs});
   return {std::max(width.first, shows.first), std::min(width.last, shows.last), width.width, shows.shows};
 }
 
@@ -230,7 +230,7 @@ Shown showText(std::string_view text, std::string* out, OtherSpaces spaces) {
     if (out != nullptr) out->append(text);
     return {text.size(), false};
   }
-  const Shows escapedFrom = spaces == OtherSpaces::kEscaped ? Shows::kEscapedInNames : Shows::kEscaped;
+  const Shows escapedFrom = spaces == OtherSpaces::Escaped ? Shows::EscapedInNames : Shows::Escaped;
   return out == nullptr ? walk<false>(text, nullptr, escapedFrom) : walk<true>(text, out, escapedFrom);
 }
 

@@ -33,7 +33,7 @@ struct Shown {
 // name (an ideographic space is ordinary in Japanese names), or as an
 // escape, as in a branch name, where Git allows no ASCII space and a
 // no-break space would pass for one.
-enum class OtherSpaces : unsigned char { kShown, kEscaped };
+enum class OtherSpaces : unsigned char { AsTheyAre, Escaped };
 
 // Walks `text` as it may safely reach a terminal, and appends that form to
 // `*out`, or only counts its columns when `out` is null. Shown as escapes:
@@ -59,6 +59,6 @@ enum class OtherSpaces : unsigned char { kShown, kEscaped };
 // after a ZERO WIDTH JOINER takes no column: tmux draws it into the
 // joiner's cell, so that an emoji sequence takes the width of its first
 // emoji.
-Shown showText(std::string_view text, std::string* out, OtherSpaces spaces = OtherSpaces::kShown);
+Shown showText(std::string_view text, std::string* out, OtherSpaces spaces = OtherSpaces::AsTheyAre);
 
 }  // namespace stalewood

@@ -34,7 +34,7 @@ struct Walked {
 
 // Walks `text` twice, writing and only counting: the count must be the same
 // either way, and the writing must append to what the output held.
-Walked walk(std::string_view text, OtherSpaces spaces = OtherSpaces::kShown) {
+Walked walk(std::string_view text, OtherSpaces spaces = OtherSpaces::AsTheyAre) {
   const ExactCopy copy(text);
   constexpr std::string_view kBefore = "before|";
   std::string out(kBefore);
@@ -212,7 +212,7 @@ TEST(Escape, InvisibleCharactersAndSeparators) {
       {"\t\xE2\x80\x8D\xE5\x90\x8D", "\\t\\u200d\xE5\x90\x8D", 10},  // an escaped joiner joins nothing
   };
   for (const auto& c : cases) {
-    for (const OtherSpaces spaces : {OtherSpaces::kShown, OtherSpaces::kEscaped}) {
+    for (const OtherSpaces spaces : {OtherSpaces::AsTheyAre, OtherSpaces::Escaped}) {
       const Walked walked = walk(c.text, spaces);
       EXPECT_EQ(walked.shown, c.shown) << testing::PrintToString(c.text);
       EXPECT_EQ(walked.measured.columns, c.columns) << testing::PrintToString(c.text);
@@ -244,7 +244,7 @@ TEST(Escape, SpacesOutsideAsciiInBranchNamesOnly) {
     EXPECT_EQ(author.shown, c.text);
     EXPECT_EQ(author.measured.columns, c.authorColumns) << testing::PrintToString(c.text);
     EXPECT_FALSE(author.measured.escaped) << testing::PrintToString(c.text);
-    const Walked branch = walk(c.text, OtherSpaces::kEscaped);
+    const Walked branch = walk(c.text, OtherSpaces::Escaped);
     EXPECT_EQ(branch.shown, c.name) << testing::PrintToString(c.text);
     EXPECT_EQ(branch.measured.columns, c.nameColumns) << testing::PrintToString(c.text);
     EXPECT_TRUE(branch.measured.escaped) << testing::PrintToString(c.text);
