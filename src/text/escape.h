@@ -18,8 +18,8 @@ std::string_view hexEscape(char kind, char32_t value, int digits, EscapeBuffer& 
 // \n \v \f \r where one fits, \xNN for the other codes below 32 and for
 // DEL, \uNNNN for U+0080 to U+009F and for the bidirectional formatting
 // controls U+202A to U+202E and U+2066 to U+2069. Empty for every other
-// character: the characters with an escape are the ones a terminal is
-// never shown as they are.
+// character: these are the characters that neither a terminal nor a quoted
+// value ever shows as they are.
 std::string_view controlEscape(char32_t codePoint, EscapeBuffer& buffer);
 
 // How a text shows on a terminal.
