@@ -14,7 +14,9 @@ while IFS= read -r line <&3; do
     prefix+=${BASH_REMATCH[0]}
     rest=${rest:${#BASH_REMATCH[0]}}
     printf '\r\033[2K%s\033[6n' "$prefix"
-    IFS= read -r -d R reply  # ESC [ row ; column R
+    # The answer, ESC [ row ; column R, read up to its R.
+    # shellcheck disable=SC2034 # -d's argument is no variable
+    IFS= read -r -d R reply
     columns+=("$((${reply##*;} - 1))")
   done
   echo "${columns[*]}" >>"$2.part"
