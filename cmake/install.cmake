@@ -128,7 +128,14 @@ foreach(line IN LISTS stalewood_tree)
         set(target stalewood)
       endif()
       install(TARGETS ${target} RUNTIME DESTINATION ${dir} COMPONENT ${kind} ${exclude})
-      if(NOT kind STREQUAL "tool")
+      if(kind STREQUAL "tool")
+        # Said where the user sees it: an install without --strip keeps
+        # the tool's symbols.
+        install(CODE "if(NOT CMAKE_INSTALL_DO_STRIP)
+                        message(STATUS \"${path} keeps its symbols; cmake --install ${PROJECT_BINARY_DIR} --strip strips it\")
+                      endif()"
+                COMPONENT ${kind})
+      else()
         # Stripped the way Debian's dh_strip does, .comment and .note
         # sections included.
         install(CODE "execute_process(COMMAND \"${CMAKE_STRIP}\" --remove-section=.comment --remove-section=.note

@@ -19,3 +19,12 @@ complete -c git -f -n 'functions -q __fish_git_using_command; and __fish_git_usi
     -a '(__stalewood_git_complete)'
 complete -c git -f -n 'functions -q __fish_git_needs_command; and __fish_git_needs_command' \
     -a stalewood -d 'Report how many days each branch has gone without a commit'
+# fish's git completion offers -h and --help for every Git command, with its
+# own text, which wins over the same words from stalewood's completion; and
+# the entry added last wins. So stalewood's text for them is added once
+# fish's git completion has registered its own: when that completion sets
+# the variable it ends with (fish 3.6).
+function __stalewood_git_help --on-variable __fish_git_custom_commands_completion
+    functions -e __stalewood_git_help
+    complete -c git -f -n '__fish_git_using_command stalewood' -s h -l help -d 'Show the usage text'
+end

@@ -13,12 +13,14 @@
 //          to 106751, rather than from the library's reading of it.
 //
 // The report, rendered against 2024-03-11 07:00:00 UTC, is compared byte
-// for byte with one worked out here from its own escaping of controls,
-// screen widths from the C library's wcwidth() in C.UTF-8, and days text,
+// for byte with one worked out here from its own escaping of controls and
+// of the characters Unicode's files (read from /usr/share/unicode) call
+// invisible or white space, screen widths from the C library's wcwidth() in C.UTF-8, and days text,
 // colour and filter. Checked first, without the reference's layout: ESC
 // bytes only begin the three colour sequences, four of them a coloured
-// row; no other byte below 0x20 than '\n', no C1 or bidirectional control
-// and no byte that begins no UTF-8 character remain; there
+// row; no other byte below 0x20 than '\n', no C1 or bidirectional control,
+// no character shown as nothing and no byte that begins no UTF-8 character
+// remain; there
 // are 2 + shown rows table lines before the legend; no table line ends in
 // a space; every row's last three cells start at the screen columns where
 // the header's do. A sink that refuses the output stops the report.
@@ -55,17 +57,63 @@ constexpr std::string_view kColorSequences[] = {kRed, kYellow, kReset};
 constexpr std::string_view kHeader[4] = {"Branch", "Last Commit", "Author", "Days Stale"};
 constexpr std::string_view kRule[4] = {"------", "-----------", "------", "----------"};
 
+// Code points read from Unicode's own files when the target starts (Debian
+// package unicode-data), not from the tool's generated table.
+std::vector<bool> gIgnorable;  // Default_Ignorable_Code_Point
+std::vector<bool> gSelector;   // Variation_Selector
+std::vector<bool> gSpace;      // White_Space
+
+// Marks in `set` the code points of `property` in the Unicode file `name`.
+void readProperty(const char* name, std::string_view property, std::vector<bool>& set) {
+  set.assign(0x110000, false);
+  const std::string path = std::string("/usr/share/unicode/") + name;
+  std::FILE* file = std::fopen(path.c_str(), "r");
+  if (file == nullptr) {
+    std::fprintf(stderr, "report_fuzzer: %s is missing; install unicode-data\n", path.c_str());
+    std::abort();
+  }
+  char buffer[512];
+  while (std::fgets(buffer, sizeof buffer, file) != nullptr) {
+    const std::string_view line(buffer);
+    const std::size_t semicolon = line.find(';');
+    if (line.starts_with('#') || semicolon == std::string_view::npos) continue;
+    std::string_view value = line.substr(semicolon + 1, line.find('#') - semicolon - 1);
+    value.remove_prefix(value.find_first_not_of(' '));
+    value = value.substr(0, value.find_last_not_of(' ') + 1);
+    if (value != property) continue;
+    unsigned long first = std::strtoul(buffer, nullptr, 16);
+    unsigned long last = first;
+    if (line.substr(0, semicolon).find("..") != std::string_view::npos) {
+      last = std::strtoul(buffer + line.find("..") + 2, nullptr, 16);
+    }
+    for (unsigned long c = first; c <= last; ++c) set[c] = true;
+  }
+  std::fclose(file);
+}
+
+// A character a terminal shows as nothing or as a line break: a
+// default-ignorable code point but the joiners and variation selectors, or
+// the line or paragraph separator.
+bool isInvisible(char32_t c) {
+  return (gIgnorable[c] && !gSelector[c] && c != 0x200C && c != 0x200D) || c == 0x2028 || c == 0x2029;
+}
+
 // `text` as it may reach a terminal: C0 controls and DEL as \a \b \t \n
 // \v \f \r or \xNN, well-formed C1 controls and the bidirectional controls
 // U+202A to U+202E and U+2066 to U+2069 as \uNNNN, each byte that begins no
-// well-formed character as \xNN, all else as is.
-std::string escapeControls(std::string_view text) {
+// well-formed character as \xNN; as \uNNNN or \UNNNNNNNN invisible
+// characters, white space outside ASCII in a branch name, and a character
+// of width 0 at the start or after an escape; all else as is.
+std::string escapeText(std::string_view text, bool name) {
   static constexpr const char* kNamed[] = {"\\a", "\\b", "\\t", "\\n", "\\v", "\\f", "\\r"};
   std::string out;
+  bool afterEscape = true;  // nothing of the text's own before
   for (std::size_t pos = 0; pos < text.size();) {
     char32_t c = 0;
     const std::size_t length = fuzzref::sequenceAt(text, pos, &c);
     char escape[16];
+    const bool wasAfterEscape = afterEscape;
+    afterEscape = true;
     if (length == 0) {
       std::snprintf(escape, sizeof escape, "\\x%02x", static_cast<unsigned char>(text[pos++]));
       out += escape;
@@ -76,11 +124,14 @@ std::string escapeControls(std::string_view text) {
     } else if (c < 0x20 || c == 0x7F) {
       std::snprintf(escape, sizeof escape, "\\x%02x", static_cast<unsigned>(c));
       out += escape;
-    } else if ((c >= 0x80 && c <= 0x9F) || (c >= 0x202A && c <= 0x202E) || (c >= 0x2066 && c <= 0x2069)) {
-      std::snprintf(escape, sizeof escape, "\\u%04x", static_cast<unsigned>(c));
+    } else if ((c >= 0x80 && c <= 0x9F) || (c >= 0x202A && c <= 0x202E) || (c >= 0x2066 && c <= 0x2069) ||
+               isInvisible(c) || (name && c >= 0x80 && gSpace[c]) ||
+               (wasAfterEscape && wcwidth(static_cast<wchar_t>(c)) == 0)) {
+      std::snprintf(escape, sizeof escape, c < 0x10000 ? "\\u%04x" : "\\U%08x", static_cast<unsigned>(c));
       out += escape;
     } else {
       out.append(text.substr(pos, length));
+      afterEscape = false;
     }
     pos += length;
   }
@@ -88,19 +139,24 @@ std::string escapeControls(std::string_view text) {
 }
 
 // Columns `text` takes on a terminal: wcwidth() of each well-formed
-// character, 1 where it gives -1, and 1 for each byte that begins none.
+// character, 1 where it gives -1, and 1 for each byte that begins none;
+// none for a character other than ASCII after U+200D, which tmux draws into
+// the joiner's cell.
 std::size_t screenWidth(std::string_view text) {
   std::size_t width = 0;
+  char32_t before = 0;
   for (std::size_t pos = 0; pos < text.size();) {
     char32_t c = 0;
     const std::size_t length = fuzzref::sequenceAt(text, pos, &c);
     if (length == 0) {
       ++width;
       ++pos;
+      before = 0;
       continue;
     }
     const int columns = wcwidth(static_cast<wchar_t>(c));
-    width += columns < 0 ? 1 : static_cast<std::size_t>(columns);
+    if (before != 0x200D || c < 0x80) width += columns < 0 ? 1 : static_cast<std::size_t>(columns);
+    before = c;
     pos += length;
   }
   return width;
@@ -217,6 +273,9 @@ extern "C" int LLVMFuzzerInitialize(int* /*argc*/, char*** /*argv*/) {
     std::fprintf(stderr, "report_fuzzer: the C.UTF-8 locale is missing; wcwidth() needs it\n");
     std::abort();
   }
+  readProperty("DerivedCoreProperties.txt", "Default_Ignorable_Code_Point", gIgnorable);
+  readProperty("PropList.txt", "Variation_Selector", gSelector);
+  readProperty("PropList.txt", "White_Space", gSpace);
   return 0;
 }
 
@@ -256,9 +315,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (options.staleDays > 0 && days <= options.staleDays) continue;
     Line& line = lines.emplace_back();
     line.color = days > 90 ? kRed : days > 30 ? kYellow : "";
-    line.cells[0] = (record.Name == current ? "*" : " ") + escapeControls(record.Name);
-    line.cells[1] = escapeControls(record.RelativeDate);
-    line.cells[2] = escapeControls(record.Author);
+    line.cells[0] = (record.Name == current ? "*" : " ") + escapeText(record.Name, true);
+    line.cells[1] = escapeText(record.RelativeDate, false);
+    line.cells[2] = escapeText(record.Author, false);
     line.cells[3] = days < 0 ? "-" : days == 0 ? "<1" : std::to_string(days);
     if (!line.color.empty()) ++colored;
   }
@@ -290,6 +349,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::size_t length = fuzzref::sequenceAt(plain, pos, &c);
     FUZZ_CHECK(length != 0);
     FUZZ_CHECK(!(c >= 0x80 && c <= 0x9F) && !(c >= 0x202A && c <= 0x202E) && !(c >= 0x2066 && c <= 0x2069));
+    FUZZ_CHECK(!isInvisible(c));
     pos += length;
   }
 

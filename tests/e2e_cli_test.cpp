@@ -1,7 +1,7 @@
 // The command line end to end: messages, usage, version screen and exit
 // statuses, and that nothing of a run happens before the parse is done.
 #include "e2e_harness.h"
-#include "main/usage_test_support.h"
+#include "support/usage.h"
 
 namespace e2e {
 namespace {

@@ -288,6 +288,23 @@ TEST_F(GitChild, CurrentBranchFailureIsIgnoredButItsOutputUsed) {
   EXPECT_NE(outcome.out.find("*main"), std::string::npos);
 }
 
+// The clock's fraction of a second counts: at a whole second and a half,
+// a commit dated exactly 24 hours earlier is a day old, one a nanosecond
+// later is not (tests/fixed_clock.cpp holds the clock).
+TEST_F(GitChild, TheClocksFractionOfASecondCounts) {
+  answer("list", "out",
+         "day|r|2024-03-10 07:00:00.5 +0000|a\n"
+         "less|r|2024-03-10 07:00:00.500000001 +0000|a\n");
+  std::vector<std::string> env = this->env();
+  env.push_back("LD_PRELOAD=" FIXED_CLOCK_LIBRARY);
+  env.push_back("STALEWOOD_TEST_NOW=1710140400.5");  // 2024-03-11 07:00:00.5 UTC
+  env.push_back("ASAN_OPTIONS=verify_asan_link_order=0");
+  const Outcome outcome = run({.env = env, .cwd = work});
+  ASSERT_EQ(outcome.exitStatus, 0) << outcome.err;
+  EXPECT_NE(outcome.out.find(" day     r             a        1\n"), std::string::npos) << outcome.out;
+  EXPECT_NE(outcome.out.find(" less    r             a        <1\n"), std::string::npos) << outcome.out;
+}
+
 TEST_F(GitChild, GitNotFoundOrRelativeOnPath) {
   const std::string notFound = "Error running git for-each-ref: exec: \"git\": executable file not found in $PATH\n";
   // The check fails quietly whenever git cannot be found.
@@ -362,6 +379,12 @@ TEST_F(GitChild, ListingErrorTextsForLookupAndStart) {
       {{}, gone, notFound},
       {{"-path", "brief"}, relativeLeft, relative},
       {{"-path", "brief"}, vanish, "chdir brief: no such file or directory"},
+      // The target turns into a link to itself, or into a file on the
+      // target's path: the check's reason is the one the listing gives.
+      {{"-path", "brief"},
+       "rmdir \"$PWD\" && ln -s \"$PWD\" \"$PWD\"\n",
+       "chdir brief: too many levels of symbolic links"},
+      {{"-path", "brief/."}, "rmdir \"$PWD\" && : > \"$PWD\"\n", "chdir brief/.: not a directory"},
       {{"-path", "brief"}, gone + vanish, notFound},
       {{"-path", "brief"}, relativeLeft + vanish, relative},
       {{}, vanish, "getwd: no such file or directory"},  // a relative target can no longer be made absolute
@@ -375,6 +398,7 @@ TEST_F(GitChild, ListingErrorTextsForLookupAndStart) {
     // that it can be removed.
     ASSERT_EQ(mkdir(work.c_str(), 0755) == 0 || errno == EEXIST, true);
     const std::string target = work + "/brief";
+    unlink(target.c_str());  // a link or a file a row left; not a directory
     if (c.args.empty()) {
       ASSERT_EQ(rmdir(target.c_str()) == 0 || errno == ENOENT, true);
     } else {

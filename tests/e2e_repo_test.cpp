@@ -3,7 +3,10 @@
 #include <cstdint>
 #include <ctime>
 #include <cwchar>
+#include <fstream>
+#include <sstream>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include "e2e_harness.h"
 
@@ -178,6 +181,22 @@ TEST_F(RealRepo, NamesWithBarsAndHeadAreListedWhole) {
   EXPECT_EQ(out.find("origin/HEAD"), std::string::npos) << out;
 }
 
+// The current branch's name is trimmed of what Git adds to it alone: with
+// HEAD on a name that ends in a no-break space, the marker goes there and
+// not to the branch without it.
+TEST_F(RealRepo, TheCurrentBranchEndsWhereGitsLineDoes) {
+  const std::string repo = root + "/repo";
+  ASSERT_EQ(mkdir(repo.c_str(), 0755), 0);
+  git(repo, "git init -q -b main");
+  commitAged(repo, 2);
+  git(repo, "git checkout -q -b 'main\xC2\xA0'");
+
+  const Outcome outcome = tool({}, repo);
+  ASSERT_EQ(outcome.exitStatus, 0) << outcome.err;
+  EXPECT_TRUE(lineWith(outcome.out, "main\\u00a0").starts_with("*main\\u00a0   ")) << outcome.out;
+  EXPECT_TRUE(lineWith(outcome.out, "main   ").starts_with(" main   ")) << outcome.out;
+}
+
 // Screen columns of `text` as the C library measures them in C.UTF-8, not
 // as the tool does; a byte that starts no character takes one.
 std::size_t screenWidth(const std::string& text) {
@@ -321,6 +340,73 @@ TEST_F(RealRepo, TheTableIsTrueOnATerminal) {
     EXPECT_NE(filtered.out.find(" fix-\\u202etxt.exe"), std::string::npos) << filtered.out;
     EXPECT_EQ(filtered.out.find("emoji") == std::string::npos, days == "30") << filtered.out;
   }
+}
+
+// On a real terminal, tmux, every row's cells start at the header's
+// columns, whatever the fields hold: characters shown as nothing or as a
+// line break, spaces outside ASCII, marks at a cell's start, emoji joined
+// into one, wide characters, stray bytes, colours.
+TEST_F(RealRepo, RowsLineUpInTmux) {
+  if (emulated()) GTEST_SKIP() << "the tool runs under an emulator, not in a terminal";
+  if (shell("command -v tmux").empty()) GTEST_SKIP() << "tmux is not installed";
+  const std::string repo = root + "/repo";
+  ASSERT_EQ(mkdir(repo.c_str(), 0755), 0);
+  git(repo, "git init -q -b main");
+  const struct {
+    const char* author;
+    const char* branch;
+  } rows[] = {
+      {"Zo\xE2\x80\x8B"
+       "e",
+       "ma\xE2\x80\x8Bin"},
+      {"Ann\xC2\xA0Lee", "fix\xC2\xA0login"},
+      {"\xCC\x81"
+       "Bo",
+       "\xCC\x81x"},
+      {"\xE5\xB1\xB1\xE7\x94\xB0\xE3\x80\x80\xE5\xA4\xAA\xE9\x83\x8E", "wide/\xE5\x90\x8D\xE5\x89\x8D"},
+      {"\xF0\x9F\x91\xA8\xE2\x80\x8D\xF0\x9F\x91\xA9\xE2\x80\x8D\xF0\x9F\x91\xA7 fam",
+       "fam\xF0\x9F\x91\xA8\xE2\x80\x8D\xF0\x9F\x91\xA9\xE2\x80\x8D\xF0\x9F\x91\xA7"},
+      {"x\xE2\x80\xA8y", "sep\xE2\x80\xA9x"},
+      {"tag\xF0\x9F\x8F\xB4\xF3\xA0\x81\xA7\xF3\xA0\x81\xA2\xF3\xA0\x81\xBF", "lrm\xE2\x80\x8E\xE2\x80\x8F\xD8\x9C"},
+      {"W\xF0\x9F\x91\xA9\xF0\x9F\x8F\xBD\xE2\x80\x8D\xF0\x9F\x92\xBB", "sp\xE3\x80\x80x\xE2\x80\x80y"},
+      {"A\xC2\xAD"
+       "B\xEF\xBB\xBF\xE3\x85\xA4",
+       "zwnj\xE2\x80\x8C"
+       "a\xE2\x80\x8D"
+       "b"},
+      {"e\xCC\x81 \xE2\x9D\xA4\xEF\xB8\x8F", "odd\xFF\xFE"},
+  };
+  int days = 1;
+  for (const auto& row : rows) {
+    commitAged(repo, days, row.author);
+    git(repo, std::string("git branch '") + row.branch + "'");
+    days = days * 3;  // uncoloured, yellow and red rows
+  }
+  commitAged(repo, 0);
+  const Outcome outcome = tool({}, repo);
+  ASSERT_EQ(outcome.exitStatus, 0) << outcome.err;
+  const std::string table = root + "/table";
+  std::ofstream(table) << outcome.out.substr(0, outcome.out.find("\n\n") + 1);
+
+  const std::string socket = root + "/tmux";
+  const std::string columns = root + "/columns";
+  ASSERT_EQ(shell("tmux -S '" + socket + "' -f /dev/null new-session -d -x 250 -y 10 'env LC_ALL=C.UTF-8 " +
+                  TERMINAL_COLUMNS_SCRIPT + " " + table + " " + columns + "' && echo ok"),
+            "ok\n");
+  std::string measured;
+  for (int i = 0; i < 100 && (measured = readFile(columns)).empty(); ++i) usleep(100000);
+  shell("tmux -S '" + socket + "' kill-server 2>/dev/null");
+  std::istringstream lines(measured);
+  std::string header;
+  ASSERT_TRUE(std::getline(lines, header)) << "tmux gave no columns";
+  // The header is ASCII: its cells start at their bytes.
+  const std::string& out = outcome.out;
+  EXPECT_EQ(header, std::to_string(out.find("Last Commit")) + " " + std::to_string(out.find("Author")) + " " +
+                        std::to_string(out.find("Days Stale")))
+      << out;
+  int count = 1;
+  for (std::string line; std::getline(lines, line); ++count) EXPECT_EQ(line, header) << count << "\n" << outcome.out;
+  EXPECT_EQ(count, 2 + 11) << outcome.out;
 }
 
 }  // namespace

@@ -1,6 +1,6 @@
 // Loaded into the tool with LD_PRELOAD by the tests of dates past 2038: the
-// real-time clock reads STALEWOOD_TEST_NOW (whole seconds since the epoch),
-// whatever the time; other clocks, and every clock when the variable is
+// real-time clock reads STALEWOOD_TEST_NOW (seconds since the epoch, with
+// up to nine digits of a fraction after a "."), whatever the time; other clocks, and every clock when the variable is
 // unset, are the C library's. Where time_t was 32 bits wide (armhf), the C
 // library has two clock_gettime: the old one, which fails with EOVERFLOW
 // past January 2038 and is stood in for here as it behaves, and
@@ -22,10 +22,18 @@ struct LongTimespec {
   long nanos;
 };
 
-bool fixedNow(int clock, std::int64_t& seconds) {
+bool fixedNow(int clock, std::int64_t& seconds, long& nanos) {
   const char* text = std::getenv("STALEWOOD_TEST_NOW");
   if (clock != kRealTime || text == nullptr) return false;
-  seconds = std::strtoll(text, nullptr, 10);
+  char* end = nullptr;
+  seconds = std::strtoll(text, &end, 10);
+  nanos = 0;
+  if (*end == '.') {
+    long scale = 100000000;
+    for (const char* digit = end + 1; *digit >= '0' && *digit <= '9' && scale > 0; ++digit, scale /= 10) {
+      nanos += (*digit - '0') * scale;
+    }
+  }
   return true;
 }
 
@@ -39,12 +47,13 @@ Function next(const char* name) {
 extern "C" int fixedClockGettime(int clock, LongTimespec* now) __asm__("clock_gettime");
 extern "C" int fixedClockGettime(int clock, LongTimespec* now) {
   std::int64_t seconds = 0;
-  if (!fixedNow(clock, seconds)) return next<int (*)(int, LongTimespec*)>("clock_gettime")(clock, now);
+  long nanos = 0;
+  if (!fixedNow(clock, seconds, nanos)) return next<int (*)(int, LongTimespec*)>("clock_gettime")(clock, now);
   if (seconds != static_cast<long>(seconds)) {
     errno = EOVERFLOW;
     return -1;
   }
-  *now = {static_cast<long>(seconds), 0};
+  *now = {static_cast<long>(seconds), nanos};
   return 0;
 }
 
@@ -65,9 +74,11 @@ struct Timespec64 {
 extern "C" int fixedClockGettime64(int clock, Timespec64* now) __asm__("__clock_gettime64");
 extern "C" int fixedClockGettime64(int clock, Timespec64* now) {
   std::int64_t seconds = 0;
-  if (!fixedNow(clock, seconds)) return next<int (*)(int, Timespec64*)>("__clock_gettime64")(clock, now);
+  long nanos = 0;
+  if (!fixedNow(clock, seconds, nanos)) return next<int (*)(int, Timespec64*)>("__clock_gettime64")(clock, now);
   *now = {};
   now->seconds = seconds;
+  now->nanos = static_cast<std::int32_t>(nanos);
   return 0;
 }
 #endif

@@ -70,6 +70,10 @@ TEST(ParseInteger, RefusesWithTheFirstProblemMet) {
       {"18446744073709551615", kRange},   // fits 64 bits unsigned, not signed
       {"18446744073709551616x", kRange},  // magnitude passes 2^64 - 1 before the bad byte
       {"9223372036854775808x", kParse},   // 2^63 then a bad byte
+      // At the exact cutoff, 2^64 - 1, the bad character decides.
+      {"0x" + std::string(16, 'f') + "g", kParse},
+      {"0b" + std::string(64, '1') + "2", kParse},
+      {"18446744073709551615x", kParse},
       {"99999999999999999999_", kRange},  // range found in the loop, before the underscore check
   };
   for (const auto& c : cases) {

@@ -3,7 +3,7 @@
 #include <string>
 
 #include "main/usage.h"
-#include "main/usage_test_support.h"
+#include "support/usage.h"
 
 namespace stalewood {
 namespace {

@@ -22,9 +22,11 @@ Result<BranchListing> listBranches(std::string_view dir, bool includeRemote) {
 std::string currentBranch(std::string_view dir) {
   constexpr std::string_view kArgs[] = {"rev-parse", "--abbrev-ref", "HEAD"};
   ByteBuffer output;
-  // What a failed run printed is used all the same.
+  // What a failed run printed is used all the same. Only what Git adds
+  // goes: the line end, and ASCII white space, which no name holds. A
+  // branch may end in a no-break space.
   (void)runGit(dir, kArgs, &output);
-  return std::string(trimSpace(output.view()));
+  return std::string(trimAsciiSpace(output.view()));
 }
 
 }  // namespace stalewood

@@ -21,8 +21,8 @@ struct BranchListing {
 };
 Result<BranchListing> listBranches(std::string_view dir, bool includeRemote);
 
-// The trimmed output of `git rev-parse --abbrev-ref HEAD`, used even when
-// the command fails; empty when no child started.
+// The output of `git rev-parse --abbrev-ref HEAD` trimmed of ASCII white
+// space, used even when the command fails; empty when no child started.
 std::string currentBranch(std::string_view dir);
 
 }  // namespace stalewood

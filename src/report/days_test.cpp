@@ -5,7 +5,7 @@
 #include <string>
 
 #include "report/days.h"
-#include "text/date_test_support.h"
+#include "support/date.h"
 
 namespace stalewood {
 namespace {
@@ -72,6 +72,18 @@ TEST(DaysBetween, RoundingAndTheEndsOfTheNanosecondRange) {
       {"100 days less 1 ns", epoch, {100 * kSecondsPerDay - 1, 999999999}, 99},
       {"1000 days less 1 ns", epoch, {1000 * kSecondsPerDay - 1, 999999999}, 1000},
       {"1000 days less 1 us", epoch, {1000 * kSecondsPerDay - 1, 999999000}, 999},
+      // The offsets, a few nanoseconds short of a whole number of days,
+      // where whole hours plus the part hour and one division of the
+      // nanoseconds round differently: the first and the last of each run,
+      // found apart from the code by trying every offset up to 200,000 ns.
+      {"1000 days less 7 ns", epoch, {1000 * kSecondsPerDay - 1, 999999993}, 999},
+      {"1000 days less 8 ns", epoch, {1000 * kSecondsPerDay - 1, 999999992}, 999},
+      {"10000 days less 53 ns", epoch, {10000 * kSecondsPerDay - 1, 999999947}, 9999},
+      {"10000 days less 64 ns", epoch, {10000 * kSecondsPerDay - 1, 999999936}, 9999},
+      {"50000 days less 257 ns", epoch, {std::int64_t{50000} * kSecondsPerDay - 1, 999999743}, 50000},
+      {"50000 days less 419 ns", epoch, {std::int64_t{50000} * kSecondsPerDay - 1, 999999581}, 50000},
+      {"100000 days less 513 ns", epoch, {std::int64_t{100000} * kSecondsPerDay - 1, 999999487}, 100000},
+      {"100000 days less 838 ns", epoch, {std::int64_t{100000} * kSecondsPerDay - 1, 999999162}, 100000},
       {"the largest difference", epoch, {9223372036, 854775807}, 106751},
       {"1 ns past it", epoch, {9223372036, 854775808}, 106751},
       {"past it by the nanoseconds", epoch, {9223372036, 999999999}, 106751},

@@ -49,11 +49,13 @@ struct Line {
 using Widths = std::size_t[3];
 
 // Measures the columns that each of the line's first three cells takes on
-// screen; the colour takes none. Gives true when a cell holds something
+// screen; the colour takes none. The branch name shows white space outside
+// ASCII as escapes: Git allows no space in a name, so one that shows as a
+// space would make the name pass for two words. Gives true when a cell holds something
 // shown as an escape, so that the line must be written with its cells
 // escaped.
 bool measure(const Line& line, Widths& widths) {
-  const Shown name = showText(line.cells[0], nullptr);
+  const Shown name = showText(line.cells[0], nullptr, OtherSpaces::Escaped);
   const Shown date = showText(line.cells[1], nullptr);
   const Shown author = showText(line.cells[2], nullptr);
   widths[0] = line.marker.size() + name.columns;
@@ -65,9 +67,9 @@ bool measure(const Line& line, Widths& widths) {
 // Appends the line, each of its first three cells padded from its measured
 // width to its column's, with the cells escaped when `escaped` is set.
 void append(std::string& out, const Line& line, const Widths& widths, bool escaped, const Widths& columns) {
-  const auto cell = [&out, escaped](std::string_view text) {
+  const auto cell = [&out, escaped](std::string_view text, OtherSpaces spaces = OtherSpaces::AsTheyAre) {
     if (escaped) {
-      showText(text, &out);
+      showText(text, &out, spaces);
     } else {
       out.append(text);
     }
@@ -75,7 +77,7 @@ void append(std::string& out, const Line& line, const Widths& widths, bool escap
   const std::string_view reset = line.color.empty() ? "" : colorReset;
   out.append(line.color);
   out.append(line.marker);
-  cell(line.cells[0]);
+  cell(line.cells[0], OtherSpaces::Escaped);
   out.append(reset);
   out.append(columns[0] - widths[0], ' ');
   cell(line.cells[1]);

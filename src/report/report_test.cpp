@@ -194,8 +194,9 @@ TEST(Report, ClosingNoteOnlyWhenEveryRefWasListed) {
   }
 }
 
-// Every row has four cells whatever its fields hold: controls and bytes
-// that begin no UTF-8 character are shown as escapes, and each cell is as wide as it is on screen.
+// Every row has four cells whatever its fields hold: controls, bytes that
+// begin no UTF-8 character and characters shown as nothing are shown as
+// escapes, and each cell is as wide as it is on screen.
 TEST(Report, OddFieldTexts) {
   const std::string head =
       "Branch   Last Commit   Author   Days Stale\n"
@@ -228,6 +229,20 @@ TEST(Report, OddFieldTexts) {
        " b                   r             \\xff      -\n"
        " c\\u009b             r             \\x9b      -\n"
        " fix-\\u202etxt.exe   r             \\u2066x   -\n" +
+           legend},
+      {"invisible characters, separators, a mark at a cell's start, and spaces in branch names only",
+       {{"ma\xE2\x80\x8Bin", "r", "bad", "x"},
+        {"fix\xC2\xA0login", "r", "bad", "Ann\xC2\xA0Lee"},
+        {"\xCC\x81x", "r\xE2\x80\xA8", "bad",
+         "\xCC\x81"
+         "Bo"},
+        {"b", "r", "bad", "\xE5\xB1\xB1\xE7\x94\xB0\xE3\x80\x80\xE5\xA4\xAA\xE9\x83\x8E"}},
+       "Branch            Last Commit   Author       Days Stale\n"
+       "------            -----------   ------       ----------\n"
+       " ma\\u200bin       r             x            -\n"
+       " fix\\u00a0login   r             Ann\xC2\xA0Lee      -\n"
+       " \\u0301x          r\\u2028       \\u0301Bo     -\n"
+       " b                r             \xE5\xB1\xB1\xE7\x94\xB0\xE3\x80\x80\xE5\xA4\xAA\xE9\x83\x8E   -\n" +
            legend},
       {"wide, combining and emoji characters",
        {{"wide/\xE5\x90\x8D\xE5\x89\x8D", "r", "bad", "\xE5\xBC\xA0\xE4\xBC\x9F"},

@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "support/date.h"
 #include "text/date.h"
-#include "text/date_test_support.h"
 
 namespace stalewood {
 namespace {

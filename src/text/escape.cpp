@@ -11,11 +11,21 @@ namespace stalewood {
 
 namespace {
 
-// A run of consecutive code points that each take `width` columns.
+// How a character outside the controls is shown. The order matters: a
+// walk shows as they are the characters below its limit.
+enum class Shows : unsigned char {
+  AsItIs,
+  EscapedInNames,  // white space other than ASCII's
+  Escaped,         // shown as nothing, or as a line break
+};
+
+// A run of consecutive code points that each take `width` columns and are
+// shown the same way.
 struct WidthRun {
   char32_t first;
   char32_t last;
   int width;
+  Shows shows = Shows::AsItIs;
 };
 
 // The code points that do not take one column, from
@@ -24,23 +34,46 @@ constexpr WidthRun kWidths[] = {
 #include "text/width_table.inc"
 };
 
-// Every code point below the combining diacritical marks (U+0300) takes one
-// column: ASCII, the C1 controls, Latin-1 and the Latin extensions, where
-// most names outside ASCII stay.
-constexpr WidthRun kBelowCombiningMarks = {0, 0x2FF, 1};
-static_assert(kWidths[0].first == kBelowCombiningMarks.last + 1, "the table starts where the shortcut ends");
+struct ShowsRun {
+  char32_t first;
+  char32_t last;
+  Shows shows;
+};
 
-// The longest run of the table that holds `c`: its range in the table, or
-// the gap between two ranges, all of width 1. The walk keeps the last run
-// and looks up only the characters outside it: a name keeps to one script,
-// mostly.
-WidthRun widthRunOf(char32_t c) {
-  const WidthRun* begin = std::begin(kWidths);
-  const WidthRun* end = std::end(kWidths);
-  const WidthRun* it =
-      std::upper_bound(begin, end, c, [](char32_t value, const WidthRun& r) { return value < r.first; });
+// The code points outside the controls that are shown as escapes, from
+// tools/gen-escape-table.py.
+constexpr ShowsRun kEscapes[] = {
+#include "text/escape_table.inc"
+};
+
+// Every code point from just past the soft hyphen to below the combining
+// diacritical marks (U+0300) takes one column and is shown as it is: the
+// rest of Latin-1 and the Latin extensions, where most names outside ASCII
+// stay.
+constexpr WidthRun kLatin = {0xAE, 0x2FF, 1};
+static_assert(kWidths[0].first == kLatin.last + 1, "no width in the shortcut but 1");
+static_assert(kEscapes[1].last + 1 == kLatin.first && kEscapes[2].first > kLatin.last, "no escape in the shortcut");
+
+// The longest run of `table` that holds `c`: its range in the table, or
+// the gap between two ranges, which takes the value of `gap`.
+template <typename Run, std::size_t N>
+Run runIn(const Run (&table)[N], char32_t c, Run gap) {
+  const Run* begin = std::begin(table);
+  const Run* end = std::end(table);
+  const Run* it = std::upper_bound(begin, end, c, [](char32_t value, const Run& r) { return value < r.first; });
   if (it != begin && c <= (it - 1)->last) return *(it - 1);
-  return {it == begin ? 0 : (it - 1)->last + 1, it == end ? 0x10FFFF : it->first - 1, 1};
+  gap.first = it == begin ? 0 : (it - 1)->last + 1;
+  gap.last = it == end ? 0x10FFFF : it->first - 1;
+  return gap;
+}
+
+// The longest run of code points around `c` of one width shown one way.
+// The walk keeps the last run and looks up only the characters outside it:
+// a name keeps to one script, mostly.
+WidthRun runOf(char32_t c) {
+  const WidthRun width = runIn(kWidths, c, WidthRun{0, 0, 1});
+  const ShowsRun shows = runIn(kEscapes, c, ShowsRun{0, 0, Shows::AsItIs});
+  return {std::max(width.first, shows.first), std::min(width.last, shows.last), width.width, shows.shows};
 }
 
 constexpr std::size_t kWord = sizeof(std::uint64_t);
@@ -116,6 +149,18 @@ std::string_view controlEscape(char32_t c, EscapeBuffer& buffer) {
 
 namespace {
 
+// True when the bytes before `pos`, and after `written`, are U+200D ZERO
+// WIDTH JOINER, looked at from its last byte, which few characters share.
+bool followsJoiner(std::string_view text, std::size_t pos, std::size_t written) {
+  return pos - written >= 3 && text[pos - 1] == '\x8D' && text[pos - 2] == '\x80' && text[pos - 3] == '\xE2';
+}
+
+// The escape of a character that has no control escape: \uNNNN, or
+// \UNNNNNNNN past the basic plane.
+std::string_view codePointEscape(char32_t c, EscapeBuffer& buffer) {
+  return c < 0x10000 ? hexEscape('u', c, 4, buffer) : hexEscape('U', c, 8, buffer);
+}
+
 // The walk of showText, for a text with something that is not printable
 // ASCII in it: printable ASCII a column a byte, passed over a word at a
 // time where it can; any other character that is shown as it is its width,
@@ -125,10 +170,10 @@ namespace {
 // for each, so that counting, which the report does for every cell, costs
 // nothing for the writing.
 template <bool Writes>
-Shown walk(std::string_view text, std::string* out) {
+Shown walk(std::string_view text, std::string* out, Shows escapedFrom) {
   const std::size_t size = text.size();
   Shown shown;
-  WidthRun recent = kBelowCombiningMarks;
+  WidthRun recent = kLatin;
   std::size_t pos = 0;
   std::size_t written = 0;  // the bytes before this are in *out
   while (pos < size) {
@@ -142,18 +187,27 @@ Shown walk(std::string_view text, std::string* out) {
       char32_t c = 0;
       std::size_t length = decodeUtf8(text, pos, c);
       if (length != 0 && !isEscaped(c)) {
-        if (c < recent.first || c > recent.last) recent = widthRunOf(c);
-        shown.columns += static_cast<std::size_t>(recent.width);
-        pos += length;
-        continue;
+        if (c < recent.first || c > recent.last) recent = runOf(c);
+        // A character of no width draws itself over the one before it: at
+        // the start of the text or just after an escape, that is not its own.
+        if (recent.shows < escapedFrom && (recent.width != 0 || pos != written)) {
+          // A terminal draws a character after a joiner into the joiner's
+          // cell, as tmux does with the emoji of a sequence; ASCII keeps
+          // its column.
+          if (!followsJoiner(text, pos, written)) shown.columns += static_cast<std::size_t>(recent.width);
+          pos += length;
+          continue;
+        }
       }
       EscapeBuffer buffer;
       std::string_view escape;
       if (length == 0) {
         length = 1;
         escape = hexEscape('x', static_cast<unsigned char>(text[pos]), 2, buffer);
-      } else {
+      } else if (isEscaped(c)) {
         escape = controlEscape(c, buffer);
+      } else {
+        escape = codePointEscape(c, buffer);
       }
       shown.columns += escape.size();
       shown.escaped = true;
@@ -171,12 +225,13 @@ Shown walk(std::string_view text, std::string* out) {
 
 }  // namespace
 
-Shown showText(std::string_view text, std::string* out) {
+Shown showText(std::string_view text, std::string* out, OtherSpaces spaces) {
   if (isPrintableAscii(text)) {
     if (out != nullptr) out->append(text);
     return {text.size(), false};
   }
-  return out == nullptr ? walk<false>(text, nullptr) : walk<true>(text, out);
+  const Shows escapedFrom = spaces == OtherSpaces::Escaped ? Shows::EscapedInNames : Shows::Escaped;
+  return out == nullptr ? walk<false>(text, nullptr, escapedFrom) : walk<true>(text, out, escapedFrom);
 }
 
 }  // namespace stalewood

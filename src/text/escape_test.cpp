@@ -34,12 +34,12 @@ struct Walked {
 
 // Walks `text` twice, writing and only counting: the count must be the same
 // either way, and the writing must append to what the output held.
-Walked walk(std::string_view text) {
+Walked walk(std::string_view text, OtherSpaces spaces = OtherSpaces::AsTheyAre) {
   const ExactCopy copy(text);
   constexpr std::string_view kBefore = "before|";
   std::string out(kBefore);
-  const Shown written = showText(copy.view(), &out);
-  const Shown counted = showText(copy.view(), nullptr);
+  const Shown written = showText(copy.view(), &out, spaces);
+  const Shown counted = showText(copy.view(), nullptr, spaces);
   EXPECT_EQ(written.columns, counted.columns) << testing::PrintToString(text);
   EXPECT_EQ(written.escaped, counted.escaped) << testing::PrintToString(text);
   EXPECT_EQ(out.substr(0, kBefore.size()), kBefore);
@@ -121,20 +121,133 @@ TEST(Escape, ControlsStrayBytesAndBidiControls) {
       {"\xE2\x81\xA7", R"(\u2067)", 6},
       {"\xE2\x81\xA8", R"(\u2068)", 6},
       {"\xE2\x81\xA9", R"(\u2069)", 6},
-      // Their neighbours stay: the marks that right-to-left text needs, the
-      // joiners and variation selectors of emoji, and the code points that
-      // border the two ranges.
-      {"\xE2\x80\x8E\xE2\x80\x8F", "\xE2\x80\x8E\xE2\x80\x8F", 0},  // U+200E, U+200F
-      {"\xE2\x80\x8C\xE2\x80\x8D", "\xE2\x80\x8C\xE2\x80\x8D", 0},  // U+200C, U+200D
-      {"\xE2\x9D\xA4\xEF\xB8\x8F", "\xE2\x9D\xA4\xEF\xB8\x8F", 1},  // U+2764 U+FE0F
-      {"\xE2\x80\xA9\xE2\x80\xAF", "\xE2\x80\xA9\xE2\x80\xAF", 2},  // U+2029, U+202F
-      {"\xE2\x81\xA5\xE2\x81\xAA", "\xE2\x81\xA5\xE2\x81\xAA", 1},  // U+2065, U+206A
+      // Their neighbours: the joiners and variation selectors of emoji
+      // stay, the code points that border the two ranges are shown as
+      // nothing and escaped like them.
+      {"a\xE2\x80\x8C\xE2\x80\x8D", "a\xE2\x80\x8C\xE2\x80\x8D", 1},  // U+200C, U+200D
+      {"\xE2\x9D\xA4\xEF\xB8\x8F", "\xE2\x9D\xA4\xEF\xB8\x8F", 1},    // U+2764 U+FE0F
+      {"\xE2\x80\xA9\xE2\x80\xAF", "\\u2029\xE2\x80\xAF", 7},         // U+2029, U+202F
+      {"\xE2\x81\xA5\xE2\x81\xAA", R"(\u2065\u206a)", 12},            // U+2065, U+206A
   };
   for (const auto& c : cases) {
     const Walked walked = walk(c.text);
     EXPECT_EQ(walked.shown, c.shown) << testing::PrintToString(c.text);
     EXPECT_EQ(walked.measured.columns, c.columns) << testing::PrintToString(c.text);
     EXPECT_EQ(walked.measured.escaped, c.shown != c.text) << testing::PrintToString(c.text);
+  }
+}
+
+// Characters a terminal shows as nothing, as a line break, or drawn over
+// what comes before, each text with its shown form and columns, the same in
+// an author's name and in a branch name.
+TEST(Escape, InvisibleCharactersAndSeparators) {
+  const struct {
+    std::string text;
+    std::string shown;
+    std::size_t columns;
+  } cases[] = {
+      {"ma\xE2\x80\x8Bin", R"(ma\u200bin)", 10},  // zero width space
+      {"a\xE2\x81\xA0"
+       "b",
+       R"(a\u2060b)", 8},                         // word joiner
+      {"\xEF\xBB\xBFmain", R"(\ufeffmain)", 10},  // zero width no-break space
+      {"a\xC2\xAD"
+       "b",
+       R"(a\u00adb)", 8},                                           // soft hyphen
+      {"\xE3\x85\xA4", R"(\u3164)", 6},                             // Hangul filler
+      {"\xEF\xBE\xA0", R"(\uffa0)", 6},                             // halfwidth Hangul filler
+      {"\xE1\x85\x9F\xE1\x85\xA0", R"(\u115f\u1160)", 12},          // Hangul choseong and jungseong fillers
+      {"a\xE2\x80\x8E\xE2\x80\x8F", R"(a\u200e\u200f)", 13},        // left-to-right and right-to-left marks
+      {"a\xD8\x9C", R"(a\u061c)", 7},                               // Arabic letter mark
+      {"e\xCD\x8F", R"(e\u034f)", 7},                               // combining grapheme joiner
+      {"\xE1\xA0\xA0\xE1\xA0\x8E", "\xE1\xA0\xA0\\u180e", 7},       // Mongolian vowel separator
+      {"\xE1\xA0\xA0\xE1\xA0\x8B", "\xE1\xA0\xA0\xE1\xA0\x8B", 1},  // a free variation selector stays
+      {"a\xF3\xA0\x80\x80", R"(a\U000e0000)", 11},                  // the first tag character
+      {"a\xF3\xA0\x81\xA1", R"(a\U000e0061)", 11},                  // TAG LATIN SMALL LETTER A
+      {"a\xF3\xA0\x81\xBF", R"(a\U000e007f)", 11},                  // cancel tag
+      {"a\xF3\xA0\x83\xBF", R"(a\U000e00ff)", 11},
+      {"a\xF3\xA0\x84\x80", "a\xF3\xA0\x84\x80", 1},  // variation selector 17 stays
+      {"a\xF3\xA0\x87\xAF", "a\xF3\xA0\x87\xAF", 1},  // variation selector 256
+      {"a\xF3\xA0\x87\xB0", R"(a\U000e01f0)", 11},
+      {"a\xF3\xA0\xBF\xBF", R"(a\U000e0fff)", 11},
+      {"a\xF3\xA1\x80\x80", "a\xF3\xA1\x80\x80", 2},  // U+E1000, past them
+      // The flag of Scotland: the black flag shows, its tags are escaped.
+      {"\xF0\x9F\x8F\xB4\xF3\xA0\x81\xA7\xF3\xA0\x81\xA2\xF3\xA0\x81\xB3\xF3\xA0\x81\xA3\xF3\xA0\x81\xB4"
+       "\xF3\xA0\x81\xBF",
+       "\xF0\x9F\x8F\xB4"
+       R"(\U000e0067\U000e0062\U000e0073\U000e0063\U000e0074\U000e007f)",
+       62},
+      // Line and paragraph separators.
+      {"a\xE2\x80\xA8"
+       "b",
+       R"(a\u2028b)", 8},
+      {"a\xE2\x80\xA9"
+       "b",
+       R"(a\u2029b)", 8},
+      {"a\xE2\x80\x8B", R"(a\u200b)", 7},  // not white space: escaped in both
+      // A character of no width at the start, or after an escape, would draw
+      // itself over what comes before; after a character shown as it is, it
+      // stays.
+      {"\xCC\x81"
+       "e",
+       R"(\u0301e)", 7},
+      {"\t\xCC\x81", R"(\t\u0301)", 8},
+      {"e\xCC\x81", "e\xCC\x81", 1},
+      {"a \xCC\x81", "a \xCC\x81", 2},
+      {"\xE2\x80\x8D\xF0\x9F\x91\xA9", "\\u200d\xF0\x9F\x91\xA9", 8},  // a joiner first, then an emoji
+      {"\xEF\xB8\x8F", R"(\ufe0f)", 6},                                // a variation selector first
+      // A character other than ASCII after a joiner is drawn into the
+      // joiner's cell, as tmux does: an emoji sequence takes its first
+      // emoji's width.
+      {"\xF0\x9F\x91\xA8\xE2\x80\x8D\xF0\x9F\x91\xA9\xE2\x80\x8D\xF0\x9F\x91\xA7",  // family
+       "\xF0\x9F\x91\xA8\xE2\x80\x8D\xF0\x9F\x91\xA9\xE2\x80\x8D\xF0\x9F\x91\xA7", 2},
+      {"\xF0\x9F\x91\xA9\xF0\x9F\x8F\xBD\xE2\x80\x8D\xF0\x9F\x92\xBB",  // woman, skin tone, laptop
+       "\xF0\x9F\x91\xA9\xF0\x9F\x8F\xBD\xE2\x80\x8D\xF0\x9F\x92\xBB", 4},
+      {"a\xE2\x80\x8D\xE5\x90\x8D", "a\xE2\x80\x8D\xE5\x90\x8D", 1},
+      {"\xF0\x9F\x91\xA8\xE2\x80\x8D"
+       "a",
+       "\xF0\x9F\x91\xA8\xE2\x80\x8D"
+       "a",
+       3},                                                           // ASCII keeps its column
+      {"\t\xE2\x80\x8D\xE5\x90\x8D", "\\t\\u200d\xE5\x90\x8D", 10},  // an escaped joiner joins nothing
+  };
+  for (const auto& c : cases) {
+    for (const OtherSpaces spaces : {OtherSpaces::AsTheyAre, OtherSpaces::Escaped}) {
+      const Walked walked = walk(c.text, spaces);
+      EXPECT_EQ(walked.shown, c.shown) << testing::PrintToString(c.text);
+      EXPECT_EQ(walked.measured.columns, c.columns) << testing::PrintToString(c.text);
+      EXPECT_EQ(walked.measured.escaped, c.shown != c.text) << testing::PrintToString(c.text);
+    }
+  }
+}
+
+// White space outside ASCII: in an author's name as it is, in a branch
+// name, where Git allows no ASCII space, escaped.
+TEST(Escape, SpacesOutsideAsciiInBranchNamesOnly) {
+  const struct {
+    std::string text;
+    std::size_t authorColumns;
+    std::string name;
+    std::size_t nameColumns;
+  } cases[] = {
+      {"fix\xC2\xA0login", 9, R"(fix\u00a0login)", 14},
+      {"\xE5\xB1\xB1\xE7\x94\xB0\xE3\x80\x80\xE5\xA4\xAA\xE9\x83\x8E",  // 山田　太郎
+       10, "\xE5\xB1\xB1\xE7\x94\xB0\\u3000\xE5\xA4\xAA\xE9\x83\x8E", 14},
+      {"a\xE1\x9A\x80", 2, R"(a\u1680)", 7},  // Ogham space mark
+      {"a\xE2\x80\x80", 2, R"(a\u2000)", 7},  // en quad
+      {"a\xE2\x80\x8A", 2, R"(a\u200a)", 7},  // hair space
+      {"a\xE2\x80\xAF", 2, R"(a\u202f)", 7},  // narrow no-break space
+      {"a\xE2\x81\x9F", 2, R"(a\u205f)", 7},  // medium mathematical space
+  };
+  for (const auto& c : cases) {
+    const Walked author = walk(c.text);
+    EXPECT_EQ(author.shown, c.text);
+    EXPECT_EQ(author.measured.columns, c.authorColumns) << testing::PrintToString(c.text);
+    EXPECT_FALSE(author.measured.escaped) << testing::PrintToString(c.text);
+    const Walked branch = walk(c.text, OtherSpaces::Escaped);
+    EXPECT_EQ(branch.shown, c.name) << testing::PrintToString(c.text);
+    EXPECT_EQ(branch.measured.columns, c.nameColumns) << testing::PrintToString(c.text);
+    EXPECT_TRUE(branch.measured.escaped) << testing::PrintToString(c.text);
   }
 }
 
@@ -203,10 +316,13 @@ std::size_t encodeUtf8(char32_t c, char* out) {
   return length;
 }
 
-// The walk over the one character `c`.
+// The walk over the one character `c` after a letter, as it shows there:
+// a character of no width at the start is escaped.
 Shown walkOne(char32_t c) {
-  char buffer[4];
-  return showText({buffer, encodeUtf8(c, buffer)}, nullptr);
+  char buffer[5] = {'a'};
+  Shown shown = showText({buffer, 1 + encodeUtf8(c, buffer + 1)}, nullptr);
+  --shown.columns;
+  return shown;
 }
 
 TEST(Escape, KnownCharacterWidths) {
@@ -224,11 +340,14 @@ TEST(Escape, KnownCharacterWidths) {
       {0x1F600, 2},  // grinning face
       {0x1F332, 2},  // evergreen tree
       {0x0301, 0},   // combining acute accent
-      {0x200B, 0},   // zero-width space
-      {0x1160, 0},   // Hangul jungseong filler
+      {0x200D, 0},   // zero width joiner
+      {0x1161, 0},   // Hangul jungseong a
       {0x0378, 1},   // unassigned
-      {0x00AD, 1},   // soft hyphen
-      {0xE000, 1},   // private use
+      // Characters shown as nothing take the columns of their escapes.
+      {0x200B, 6},  // zero width space, \u200b
+      {0x1160, 6},  // Hangul jungseong filler
+      {0x00AD, 6},  // soft hyphen
+      {0xE000, 1},  // private use
       // Controls take the columns of their escapes.
       {0x0000, 4},  // NUL, \x00
       {0x001B, 4},  // escape, \x1b
@@ -240,10 +359,11 @@ TEST(Escape, KnownCharacterWidths) {
       {0x0300, 0},
       {0x036F, 0},
       {0x0370, 1},
-      {0xE00FF, 1},
-      {0xE0100, 0},  // variation selector 17
+      {0xE00FF, 10},  // an unassigned tag, \U000e00ff
+      {0xE0100, 0},   // variation selector 17
       {0xE01EF, 0},
-      {0xE01F0, 1},
+      {0xE01F0, 10},
+      {0xE1000, 1},
       {0x10FFFF, 1},
       {0x20000, 2},  // the first ideograph past the basic plane
   };
@@ -277,9 +397,9 @@ TEST(Escape, EveryOffsetOfALongerText) {
       {"\xED\xA0\x80", R"(\xed\xa0\x80)", 12},
       {"\xE2\x80\xAE", R"(\u202e)", 6},
       {"\xE2\x81\xA9", R"(\u2069)", 6},
-      {"\xE2\x80\x8F", "\xE2\x80\x8F", 0},  // U+200F, not escaped
-      {"\xCC\x81", "\xCC\x81", 0},          // combining acute accent
-      {"\xC3\xA9", "\xC3\xA9", 1},          // é
+      {"\xE2\x80\x8F", R"(\u200f)", 6},  // U+200F
+      {"e\xCC\x81", "e\xCC\x81", 1},     // combining acute accent
+      {"\xC3\xA9", "\xC3\xA9", 1},       // é
       {"\xEF\xBF\xBD", "\xEF\xBF\xBD", 1},
       {"\xE5\x90\x8D", "\xE5\x90\x8D", 2},  // wide
       {"~", "~", 1},
@@ -318,10 +438,12 @@ TEST(Escape, EachCodePointAfterEitherNeighbourAsAlone) {
     ++changes;
     const char32_t pairs[][2] = {{c - 1, c}, {c, c - 1}};
     for (const auto& pair : pairs) {
-      char buffer[8];
-      const std::size_t first = encodeUtf8(pair[0], buffer);
-      const std::string_view text(buffer, first + encodeUtf8(pair[1], buffer + first));
-      const Shown expected = {alone[pair[0]].columns + alone[pair[1]].columns,
+      // Each after a letter, as walkOne measures it.
+      char buffer[10] = {'a'};
+      const std::size_t first = 1 + encodeUtf8(pair[0], buffer + 1);
+      buffer[first] = 'a';
+      const std::string_view text(buffer, first + 1 + encodeUtf8(pair[1], buffer + first + 1));
+      const Shown expected = {2 + alone[pair[0]].columns + alone[pair[1]].columns,
                               alone[pair[0]].escaped || alone[pair[1]].escaped};
       const Shown actual = showText(text, nullptr);
       if ((actual.columns != expected.columns || actual.escaped != expected.escaped) && ++mismatches <= 10) {
@@ -353,7 +475,9 @@ class Utf8CharacterLocale {
 
 // The walk's widths are a table made from the C library; on the version it
 // was made from, every code point is checked against wcwidth() itself. A
-// character with an escape takes the columns of the escape instead.
+// character with an escape takes the columns of the escape instead: a
+// control's, or \uNNNN or \UNNNNNNNN for the characters the walk shows as
+// escapes besides (their list is the tables' above).
 TEST(Escape, EveryCodePointAgreesWithTheCLibraryTheTableWasMadeFrom) {
   constexpr std::string_view kTableLibrary = "2.36";
   const std::string_view library = gnu_get_libc_version();
@@ -367,12 +491,13 @@ TEST(Escape, EveryCodePointAgreesWithTheCLibraryTheTableWasMadeFrom) {
   for (char32_t c = 0; c <= 0x10FFFF; ++c) {
     if (isSurrogate(c)) continue;
     EscapeBuffer buffer;
-    const std::size_t escape = controlEscape(c, buffer).size();
+    const Shown actual = walkOne(c);
+    std::size_t escape = controlEscape(c, buffer).size();
+    if (escape == 0 && actual.escaped) escape = c < 0x10000 ? 6 : 10;
     // Non-printable (-1) takes one column.
     const int width = wcwidth(static_cast<wchar_t>(c));
     const std::size_t expected = escape != 0 ? escape : width == -1 ? 1 : static_cast<std::size_t>(width);
-    const Shown actual = walkOne(c);
-    if ((actual.columns != expected || actual.escaped != (escape != 0)) && ++mismatches <= 10) {
+    if (actual.columns != expected && ++mismatches <= 10) {
       ADD_FAILURE() << std::hex << "U+" << static_cast<unsigned>(c) << ": " << actual.columns << " columns, wcwidth "
                     << width;
     }

@@ -12,4 +12,8 @@ bool isUnicodeSpace(char32_t codePoint);
 // a character that is not white space, so it ends a run.
 std::string_view trimSpace(std::string_view text);
 
+// Removes the leading and trailing ASCII white space (tab, line feed,
+// vertical tab, form feed, carriage return, space) and nothing else.
+std::string_view trimAsciiSpace(std::string_view text);
+
 }  // namespace stalewood

@@ -7,25 +7,31 @@
 namespace stalewood {
 namespace {
 
-TEST(Trim, RemovesUnicodeWhiteSpaceAtBothEndsOnly) {
+// Each text trimmed of Unicode white space and of ASCII's alone.
+TEST(Trim, RemovesWhiteSpaceAtBothEndsOnly) {
   const struct {
     std::string text;
     std::string trimmed;
+    std::string asciiTrimmed;
   } cases[] = {
-      {"", ""},
-      {" \t\n\v\f\r", ""},
-      {"  main \n", "main"},
-      {"a b", "a b"},
-      {"\xC2\xA0main\xE3\x80\x80", "main"},  // NBSP and ideographic space
-      {"\xE2\x80\xA8x\xE2\x80\x8A", "x"},    // line separator, hair space
-      {"\xC2\x85x\xE1\x9A\x80", "x"},        // NEL, ogham space mark
-      {"\xE2\x80\x8Bx", "\xE2\x80\x8Bx"},    // zero width space is not white space
-      {"\xFF \n", "\xFF"},                   // invalid byte ends the trailing run
-      {" \xA0x", "\xA0x"},                   // a lone 0xA0 is not NBSP
-      {"x \xC2", "x \xC2"},                  // truncated sequence ends the run
-      {"\r\nmain\r\n", "main"},
+      {"", "", ""},
+      {" \t\n\v\f\r", "", ""},
+      {"  main \n", "main", "main"},
+      {"a b", "a b", "a b"},
+      {"\xC2\xA0main\xE3\x80\x80", "main", "\xC2\xA0main\xE3\x80\x80"},  // NBSP and ideographic space
+      {"\xE2\x80\xA8x\xE2\x80\x8A", "x", "\xE2\x80\xA8x\xE2\x80\x8A"},   // line separator, hair space
+      {"\xC2\x85x\xE1\x9A\x80", "x", "\xC2\x85x\xE1\x9A\x80"},           // NEL, ogham space mark
+      {"\xE2\x80\x8Bx", "\xE2\x80\x8Bx", "\xE2\x80\x8Bx"},               // zero width space is not white space
+      {"\xFF \n", "\xFF", "\xFF"},                                       // invalid byte ends the trailing run
+      {" \xA0x", "\xA0x", "\xA0x"},                                      // a lone 0xA0 is not NBSP
+      {"x \xC2", "x \xC2", "x \xC2"},                                    // truncated sequence ends the run
+      {"\r\nmain\r\n", "main", "main"},
+      {"main\xC2\xA0\n", "main", "main\xC2\xA0"},  // Git's line end after a name that ends in NBSP
   };
-  for (const auto& c : cases) EXPECT_EQ(trimSpace(c.text), c.trimmed) << c.text;
+  for (const auto& c : cases) {
+    EXPECT_EQ(trimSpace(c.text), c.trimmed) << c.text;
+    EXPECT_EQ(trimAsciiSpace(c.text), c.asciiTrimmed) << c.text;
+  }
 }
 
 // Every white-space character, and the code points on each side of each

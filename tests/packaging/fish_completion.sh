@@ -104,6 +104,13 @@ for case in "${cases[@]}"; do
   check "git stalewood$rest" "$expected" "${offered[git nosuch$rest]}"
 done
 check "git -C . stalewood --ver" "--version"
+# Under "git stalewood", -h and --help are described as the tool's, not as
+# fish's git completion describes them for every Git command.
+described() { # the offers of "-h" and "--help" for a command line, with their descriptions
+  fish -c 'complete -C"$argv[1]" | string match -r -- "^(-h|--help)\t.*"' "$1" 2>&1
+}
+[[ $(described "git stalewood -") == "$(described "stalewood -")" ]] ||
+  fail "'git stalewood -' describes -h and --help as [$(described "git stalewood -")], not as stalewood does"
 offered_commands=" ${offered[git stale]} "
 [[ $offered_commands == *" stalewood "* ]] || fail "'git stale' does not offer stalewood:$offered_commands"
 
