@@ -56,7 +56,7 @@ foreach(part IN LISTS stalewood_parts)
       \"licenses\": [${license}],
       \"purl\": \"${ref}\",
       \"externalReferences\": [{
-        \"type\": \"source-distribution\",
+        \"type\": \"distribution\",
         \"url\": \"https://snapshot.debian.org/package/${part_${part}_source}/${part_${part}_source_version}/\",
         \"comment\": \"the Debian source package ${part_${part}_source} ${part_${part}_source_version}\"
       }]
@@ -80,8 +80,9 @@ file(WRITE ${package_dir}/${stalewood_sbom} "{
       \"supplier\": { \"name\": \"${CPACK_PACKAGE_VENDOR}\", \"url\": [\"${url}\"] },
       \"licenses\": [{ \"license\": { \"id\": \"MIT\" } }],
       \"externalReferences\": [{
-        \"type\": \"source-distribution\",
-        \"url\": \"${url}/releases/download/v${version}/${tarball}\"${hashes}
+        \"type\": \"distribution\",
+        \"url\": \"${url}/releases/download/v${version}/${tarball}\",
+        \"comment\": \"the source archive\"${hashes}
       }]
     }
   },
