@@ -41,8 +41,9 @@ set_property(DIRECTORY ${PROJECT_SOURCE_DIR} APPEND PROPERTY CMAKE_CONFIGURE_DEP
 # the Arch package gzip for their compressed files, the RPM rpmbuild, the
 # Arch package makepkg. No RPM and no Arch package is made for 32-bit Arm,
 # for which Fedora and Arch Linux build nothing. A build without the static
-# tool still has the arch component, with the dynamically linked tool and
-# no notices: what the published PKGBUILD installs (packaging/arch/).
+# tool still has the rpm and arch components, with the dynamically linked
+# tool and no notices: what a distribution's own package installs (the
+# RPM build recipe packaging/rpm/stalewood.spec, the published PKGBUILD).
 find_program(STALEWOOD_GZIP gzip)
 find_program(STALEWOOD_RPMBUILD rpmbuild)
 find_program(STALEWOOD_MAKEPKG makepkg)
@@ -76,7 +77,7 @@ if(stalewood_packages)
   endif()
 else()
   if(STALEWOOD_GZIP AND NOT STALEWOOD_PORTABLE_BUILT)
-    list(APPEND stalewood_kinds arch)
+    list(APPEND stalewood_kinds rpm arch)
   endif()
   message(STATUS "No static tool or no notices: no package is made")
 endif()
@@ -144,7 +145,9 @@ foreach(line IN LISTS stalewood_tree)
         set(target stalewood)
       endif()
       install(TARGETS ${target} RUNTIME DESTINATION ${dir} COMPONENT ${kind} ${exclude})
-      if(NOT kind STREQUAL "tool")
+      # The RPM build recipe leaves the stripping to rpmbuild, which keeps
+      # the debugging information apart.
+      if(NOT kind STREQUAL "tool" AND NOT (kind STREQUAL "rpm" AND NOT STALEWOOD_PORTABLE_BUILT))
         # Stripped the way Debian's dh_strip does, .comment and .note
         # sections included.
         install(CODE "execute_process(COMMAND \"${CMAKE_STRIP}\" --remove-section=.comment --remove-section=.note
