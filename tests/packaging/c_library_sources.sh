@@ -14,7 +14,9 @@ source=$1
 
 if ! bash "$source/packaging/c-library-sources" "$scratch/out" >"$scratch/log" 2>&1; then
   if grep -Eq 'Could not resolve|Failed to fetch .*(404|Connection|timed out)|Temporary failure' "$scratch/log"; then
-    echo "SKIP: Debian's archive gives no such file here: $(grep -m 1 -E 'Could not|Failed to fetch|Temporary' "$scratch/log")"
+    # The words .ci/run accepts for a check that needs the archive.
+    echo "SKIP: the Debian archive cannot be reached, or lacks a file it lists:" \
+      "$(grep -m 1 -E 'Could not|Failed to fetch|Temporary' "$scratch/log")"
     exit 77
   fi
   cat "$scratch/log"
