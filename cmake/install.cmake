@@ -37,15 +37,24 @@ set(stalewood_tree_file ${PROJECT_SOURCE_DIR}/packaging/installed-tree.txt)
 set_property(DIRECTORY ${PROJECT_SOURCE_DIR} APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${stalewood_tree_file})
 
 # The package kinds this machine can make: every package needs the static
-# tool (a static C library), the .deb, the RPM and the Arch package gzip for
-# their compressed files, the RPM rpmbuild, the Arch package makepkg. No RPM
-# and no Arch package is made for 32-bit Arm, for which Fedora and Arch Linux
-# build nothing.
+# tool (a static C library) and the facts about what it is linked with
+# (packaging/notices.cmake: a Debian build machine), the .deb, the RPM and
+# the Arch package gzip for their compressed files, the RPM rpmbuild, the
+# Arch package makepkg. No RPM and no Arch package is made for 32-bit Arm,
+# for which Fedora and Arch Linux build nothing. A build without the static
+# tool still has the rpm and arch components, with the dynamically linked
+# tool and no notices: what a distribution's own package installs (the
+# RPM build recipe packaging/rpm/stalewood.spec, the published PKGBUILD).
 find_program(STALEWOOD_GZIP gzip)
 find_program(STALEWOOD_RPMBUILD rpmbuild)
 find_program(STALEWOOD_MAKEPKG makepkg)
 set(stalewood_kinds tool)
+set(stalewood_notices OFF)
 if(STALEWOOD_PORTABLE_BUILT)
+  include(${PROJECT_SOURCE_DIR}/packaging/notices.cmake)
+endif()
+set(stalewood_packages ${stalewood_notices})
+if(stalewood_packages)
   list(APPEND stalewood_kinds portable)
   if(STALEWOOD_GZIP)
     list(APPEND stalewood_kinds deb)
@@ -68,7 +77,10 @@ if(STALEWOOD_PORTABLE_BUILT)
     endif()
   endif()
 else()
-  message(STATUS "No static tool: no package is made")
+  if(STALEWOOD_GZIP AND NOT STALEWOOD_PORTABLE_BUILT)
+    list(APPEND stalewood_kinds rpm arch)
+  endif()
+  message(STATUS "No static tool or no notices: no package is made")
 endif()
 
 set(stalewood_gzipped)
@@ -85,6 +97,12 @@ foreach(line IN LISTS stalewood_tree)
   # What is installed: made in the build tree where it is not a source file.
   if(how STREQUAL "file")
     set(file ${PROJECT_SOURCE_DIR}/${from})
+  elseif(how STREQUAL "built")
+    # Made at configure time (packaging/notices.cmake), for the packages only.
+    if(NOT stalewood_notices)
+      continue()
+    endif()
+    set(file ${PROJECT_BINARY_DIR}/${from})
   elseif(how STREQUAL "link")
     # Installed as it is: relative, to a file in the same directory.
     set(file ${PROJECT_BINARY_DIR}/links/${path})
@@ -124,7 +142,7 @@ foreach(line IN LISTS stalewood_tree)
     endif()
     if(how STREQUAL "program")
       set(target stalewood_portable)
-      if(kind STREQUAL "tool")
+      if(kind STREQUAL "tool" OR NOT STALEWOOD_PORTABLE_BUILT)
         set(target stalewood)
       endif()
       install(TARGETS ${target} RUNTIME DESTINATION ${dir} COMPONENT ${kind} ${exclude})
@@ -135,9 +153,10 @@ foreach(line IN LISTS stalewood_tree)
                         message(STATUS \"${path} keeps its symbols; cmake --install ${PROJECT_BINARY_DIR} --strip strips it\")
                       endif()"
                 COMPONENT ${kind})
-      else()
+      elseif(NOT (kind STREQUAL "rpm" AND NOT STALEWOOD_PORTABLE_BUILT))
         # Stripped the way Debian's dh_strip does, .comment and .note
-        # sections included.
+        # sections included; but not the RPM build recipe's dynamic tool,
+        # which rpmbuild strips, keeping the debugging information apart.
         install(CODE "execute_process(COMMAND \"${CMAKE_STRIP}\" --remove-section=.comment --remove-section=.note
                         \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/${path}\"
                         COMMAND_ERROR_IS_FATAL ANY)"

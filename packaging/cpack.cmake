@@ -19,13 +19,13 @@ set(CPACK_GENERATOR "")
 if(deb IN_LIST stalewood_kinds)
   list(APPEND CPACK_GENERATOR DEB)
 endif()
-if(rpm IN_LIST stalewood_kinds)
+if(rpm IN_LIST stalewood_kinds AND stalewood_packages)
   list(APPEND CPACK_GENERATOR RPM)
 endif()
-if(STALEWOOD_PORTABLE_BUILT)
+if(portable IN_LIST stalewood_kinds)
   list(APPEND CPACK_GENERATOR TGZ)
 endif()
-if(arch IN_LIST stalewood_kinds)
+if(arch IN_LIST stalewood_kinds AND stalewood_packages)
   list(APPEND CPACK_GENERATOR External)
 endif()
 # Each generator installs its own component (see the top of this file).
@@ -54,13 +54,19 @@ set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 set(CPACK_DEBIAN_PACKAGE_DEPENDS "git")
 set(CPACK_DEBIAN_PACKAGE_SECTION "vcs")
 set(CPACK_DEBIAN_PACKAGE_PRIORITY "optional")
+# The source packages of what is linked into the tool (packaging/notices.cmake):
+# cpack has no variable for the field, so finish-packages.cmake adds it.
+set(CPACK_STALEWOOD_BUILT_USING "${stalewood_built_using}")
 
 # The RPM: stalewood-0.1.0-1.x86_64.rpm, its machine the build's (the
 # target's when cross-building), as rpmbuild names it.
 set(CPACK_RPM_FILE_NAME RPM-DEFAULT)
 set(CPACK_RPM_PACKAGE_ARCHITECTURE ${CMAKE_SYSTEM_PROCESSOR})
 set(CPACK_RPM_PACKAGE_RELEASE ${STALEWOOD_RPM_RELEASE})
-set(CPACK_RPM_PACKAGE_LICENSE "MIT")
+# The tool's licence and those of the C library and the C++ runtime linked
+# into it (packaging/notices.cmake), and Fedora's names for what is bundled.
+set(CPACK_RPM_PACKAGE_LICENSE "${stalewood_rpm_license}")
+set(CPACK_RPM_PACKAGE_PROVIDES "${stalewood_rpm_provides}")
 # rpmlint asks for a summary that starts with a capital letter.
 set(CPACK_RPM_PACKAGE_SUMMARY "Branch age report for Git repositories")
 set(CPACK_RPM_PACKAGE_DESCRIPTION "${CPACK_PACKAGE_DESCRIPTION}")
@@ -103,6 +109,10 @@ set(CPACK_EXTERNAL_ENABLE_STAGING ON)
 set(CPACK_EXTERNAL_PACKAGE_SCRIPT ${CMAKE_CURRENT_LIST_DIR}/arch/make-package.cmake)
 set(CPACK_STALEWOOD_ARCH_PKGREL ${STALEWOOD_ARCH_PKGREL})
 set(CPACK_STALEWOOD_ARCH_MACHINE ${CMAKE_SYSTEM_PROCESSOR})
+set(CPACK_STALEWOOD_ARCH_LICENSE "${stalewood_arch_license}")
+# The SBOM beside the packages (packaging/sbom.cmake).
+set(CPACK_STALEWOOD_PARTS ${PROJECT_BINARY_DIR}/notices/parts.cmake)
+set(CPACK_STALEWOOD_SOURCE_DIR ${PROJECT_SOURCE_DIR})
 # The PKGBUILD as published, with the source archive it names, in aur/.
 add_custom_target(aur
   COMMAND ${CMAKE_COMMAND} -D source_dir=${PROJECT_SOURCE_DIR} -D output=${PROJECT_BINARY_DIR}/aur

@@ -13,6 +13,10 @@
 #     makes the RPM so already (the macros in packaging/cpack.cmake), and it
 #     is left as it is.
 #   - The .deb's Installed-Size is made the size of what it installs.
+#   - The .deb gets its Built-Using field (CPACK_STALEWOOD_BUILT_USING), for
+#     which cpack has no variable.
+#   - The SBOM, stalewood-<version>-<machine>.cdx.json, is written beside
+#     the packages (packaging/sbom.cmake).
 #   - SHA256SUMS in the package directory gets the package's SHA-256 in the
 #     format "sha256sum -c SHA256SUMS" checks (not that of the JSON file
 #     the External generator writes beside the Arch package). The lines of the other
@@ -41,6 +45,11 @@ foreach(package IN LISTS CPACK_PACKAGE_FILES)
   file(MAKE_DIRECTORY ${scratch})
   if(name MATCHES "\\.deb$")
     execute_process(COMMAND dpkg-deb --raw-extract ${package} ${scratch}/tree COMMAND_ERROR_IS_FATAL ANY)
+    if(CPACK_STALEWOOD_BUILT_USING)
+      file(READ ${scratch}/tree/DEBIAN/control control)
+      string(REPLACE "\nDepends:" "\nBuilt-Using: ${CPACK_STALEWOOD_BUILT_USING}\nDepends:" control "${control}")
+      file(WRITE ${scratch}/tree/DEBIAN/control "${control}")
+    endif()
     # chmod -R leaves links alone.
     execute_process(COMMAND chmod -R u=rwX,go=rX ${scratch} COMMAND_ERROR_IS_FATAL ANY)
     # Installed-Size counted as dpkg-gencontrol counts it, over what the
@@ -78,6 +87,11 @@ foreach(package IN LISTS CPACK_PACKAGE_FILES)
   list(APPEND made_names ${name})
   list(APPEND made_entries "${name}\t${sum}")
 endforeach()
+
+include(${CMAKE_CURRENT_LIST_DIR}/sbom.cmake)
+file(SHA256 ${package_dir}/${stalewood_sbom} sum)
+list(APPEND made_names ${stalewood_sbom})
+list(APPEND made_entries "${stalewood_sbom}\t${sum}")
 
 # Entries "<name>\t<sum>", to sort by name as sha256sum lists them.
 set(sums_file ${package_dir}/SHA256SUMS)

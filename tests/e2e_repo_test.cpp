@@ -25,11 +25,12 @@ class RealRepo : public testing::Test {
   std::vector<std::string> env() const {
     return {"PATH=/usr/bin:/bin", "HOME=" + root, "GIT_CONFIG_NOSYSTEM=1", "LANG=C"};
   }
-  // Runs a shell command in `dir` with a fixed identity and no user config.
+  // Runs a shell command in `dir` with a fixed identity and no user config:
+  // exported, so that every command of a list has them, not the first only.
   void git(const std::string& dir, const std::string& command) {
-    const std::string full = "cd '" + dir + "' && HOME='" + root +
+    const std::string full = "cd '" + dir + "' && export HOME='" + root +
                              "' GIT_CONFIG_NOSYSTEM=1 GIT_AUTHOR_NAME='Zo\xC3\xAB Q' GIT_AUTHOR_EMAIL=z@q "
-                             "GIT_COMMITTER_NAME=c GIT_COMMITTER_EMAIL=c@q " +
+                             "GIT_COMMITTER_NAME=c GIT_COMMITTER_EMAIL=c@q && " +
                              command + " >/dev/null 2>&1 && echo ok";
     ASSERT_EQ(shell(full), "ok\n") << command;
   }

@@ -35,7 +35,9 @@ in_namespace() {
   shift
   while [[ $1 != -- ]]; do environment+=("$1") && shift; done
   shift
-  mount -t tmpfs -o mode=0755 stalewood-makepkg /tmp
+  # Sticky and open to all, as /tmp is: the tests of check() make their
+  # temporary files there.
+  mount -t tmpfs -o mode=1777 stalewood-makepkg /tmp
   mkdir /tmp/makepkg /tmp/home
   tar --no-same-owner -xf - -C /tmp/makepkg
   chmod -R u=rwX,go=rX /tmp/makepkg

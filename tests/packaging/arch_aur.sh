@@ -2,15 +2,12 @@
 # The PKGBUILD as published works as an AUR user runs it: the aur target of
 # the release build (packaging.release) writes it with the source archive
 # it names, and makepkg, as an unprivileged user (packaging/arch/makepkg.sh),
-# checks the archive against the PKGBUILD's checksum, builds the release
-# preset from it and packs the package. That package passes the checks of
-# the project's own (arch_package.sh) and holds the same files, byte for
-# byte, as its .MTREE and .PKGINFO show (all but the .BUILDINFO, which
-# holds the PKGBUILD's checksum): the same commit built either way
-# gives the same package contents. That last needs the project's package
-# made from the commit itself: with changes not committed (which the
-# archive leaves out) it is left out, and so is the comparison of the tool
-# with the portable archive's.
+# checks the archive against the PKGBUILD's checksum, builds the tool from
+# it the way Arch builds its packages (linked dynamically, with makepkg's
+# flags), runs the tests (check()) and packs the package. That package
+# passes the checks of the project's own (arch_package.sh), as the
+# dynamically linked one with the licence MIT alone and no notices, and
+# holds the files of the project's package but the notices.
 #
 # Exits 77 (skipped) when the source is not a Git checkout, which the
 # source archive is made from.
@@ -42,20 +39,15 @@ fi
 grep -q "stalewood-.*\.tar\.gz \.\.\. Passed" "$scratch/log" ||
   fail "makepkg did not check the source archive against the PKGBUILD:"$'\n'"$(<"$scratch/log")"
 
+grep -q '100% tests passed' "$scratch/log" || fail "makepkg ran no tests (check()):"$'\n'"$(tail -n 30 "$scratch/log")"
+
 built=$scratch/out/$name
 version=${name#stalewood-}
 version=${version%-"$machine".pkg.tar.zst}
-committed=yes
-git -C "$source" diff --quiet HEAD -- || committed=
-[[ -n $committed ]] || { archive=- && echo "NOTE: changes not committed: the package is not compared with the project's"; }
-bash "$(dirname "$0")/arch_package.sh" "$built" "$version" "$machine" "$archive" "$source" ||
+bash "$(dirname "$0")/arch_package.sh" "$built" "$version" "$machine" dynamic "$source" ||
   fail "the package made from the published PKGBUILD"
-# The .BUILDINFO differs, and so does its line in the .MTREE: it holds the
-# PKGBUILD's SHA-256, and the project's PKGBUILD has no checksum to fill in.
-contents() { bsdtar -xOf "$1" "$2" | gzip -dcf | grep -v '^\./\.BUILDINFO '; }
-for metadata in ${committed:+.PKGINFO .MTREE}; do
-  difference=$(diff <(contents "$package" "$metadata") <(contents "$built" "$metadata"))
-  [[ -z $difference ]] || fail "$metadata differs from the project's package's:"$'\n'"$(head -n 20 <<<"$difference")"
-done
+files() { bsdtar -tf "$1" | grep -v -e '^\.' -e 'THIRD-PARTY-NOTICES$' | LC_ALL=C sort; }
+difference=$(diff <(files "$package") <(files "$built"))
+[[ -z $difference ]] || fail "its files differ from the project's package's but the notices:"$'\n'"$difference"
 
-finish "the published PKGBUILD builds $name from its source archive, with the project's package's files"
+finish "the published PKGBUILD builds $name from its source archive, dynamically, with its tests"

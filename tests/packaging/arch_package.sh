@@ -12,6 +12,10 @@
 # pacman cannot resolve dependencies here (its database holds no git):
 # -dd waives them, and the .PKGINFO check above stands for them.
 #
+# With "dynamic" for the portable archive, the package is the published
+# PKGBUILD's (arch_aur.sh): its tool linked dynamically, its licence MIT
+# alone, and no notices.
+#
 # A package for another machine (the aarch64 one, cross-built) names the
 # emulator that runs its tool here. With - for the portable archive, the
 # tool is not compared with the archive's.
@@ -38,13 +42,18 @@ values() { sed -n "s/^$1 = //p" <<<"$info" | paste -sd ' '; }
 [[ $(values pkgname) == stalewood ]] || fail "pkgname = $(values pkgname)"
 [[ $(values pkgver) == "$version" ]] || fail "pkgver = $(values pkgver), expected $version"
 [[ $(values arch) == "$machine" ]] || fail "arch = $(values arch), expected $machine"
-[[ $(values license) == MIT ]] || fail "license = $(values license)"
+licenses="MIT LGPL-2.1-or-later GPL-3.0-or-later WITH GCC-exception-3.1"
+pacman_licenses="MIT  LGPL-2.1-or-later  GPL-3.0-or-later WITH GCC-exception-3.1"
+if [[ $archive == dynamic ]]; then
+  licenses=MIT pacman_licenses=MIT tree_built=no
+fi
+[[ $(values license) == "$licenses" ]] || fail "license = $(values license)"
 [[ $(values depend) == git ]] || fail "depend = $(values depend), expected git alone"
 
 # The same read by pacman's own reader.
 fields=$(pacman -Qip "$package" 2>&1) || fail "pacman -Qip: $fields"
 for expected in "Name *: stalewood" "Version *: $version" "Architecture *: $machine" \
-  "Licenses *: MIT" "Depends On *: git"; do
+  "Licenses *: $pacman_licenses" "Depends On *: git"; do
   grep -Eqx "$expected *" <<<"$fields" || fail "pacman -Qip gives no \"$expected\":"$'\n'"$fields"
 done
 diff -u --label "arch in $(basename "$tree_file")" --label "pacman -Qlp" <(tree_paths arch | sed 's|^|/usr/|') \
@@ -69,13 +78,16 @@ check_tree "$unpacked/usr" arch "$source"
 
 # The tool: the static PIE of the portable archive, byte for byte.
 tool=$unpacked/usr/bin/stalewood
-if [[ $archive != - ]]; then
+if [[ $archive == dynamic ]]; then
+  readelf -lW "$tool" | grep -q 'Requesting program interpreter' || fail "the tool is not linked dynamically"
+elif [[ $archive != - ]]; then
   portable=$scratch/portable
   mkdir "$portable" && tar -xzf "$archive" -C "$portable" --wildcards '*/bin/stalewood' ||
     fail "no bin/stalewood in $archive"
   cmp -s "$tool" "$portable"/*/bin/stalewood || fail "the tool is not the portable archive's static one"
 fi
-readelf -lW "$tool" | grep -q 'Requesting program interpreter' && fail "the tool has a program interpreter"
+[[ $archive == dynamic ]] || ! readelf -lW "$tool" | grep -q 'Requesting program interpreter' ||
+  fail "the tool has a program interpreter"
 screen=$("${emulator[@]}" "$tool" -V 2>&1) && [[ $screen == *"stalewood v${version%-*} "* ]] ||
   fail "usr/bin/stalewood -V: $screen"
 bash "$(dirname "$0")/report_check.sh" "${emulator[@]}" "$tool" || fail "the packaged tool's report"
@@ -99,4 +111,4 @@ else
   [[ -z $left ]] || fail "left after pacman -R:"$'\n'"$left"
 fi
 
-finish "$name holds the tree Arch expects, pacman installs it, and its static tool works"
+finish "$name holds the tree Arch expects, pacman installs it, and its tool works"

@@ -30,6 +30,15 @@ field() { dpkg-deb --field "$deb" "$1"; }
 [[ $(field Architecture) == "$arch" ]] || fail "Architecture: $(field Architecture)"
 [[ $(field Maintainer) == "Quorvex Labs <packages@quorvexlabs.dev>" ]] || fail "Maintainer: $(field Maintainer)"
 [[ $(field Depends) == git ]] || fail "Depends: $(field Depends), expected git alone"
+# Built-Using: the source packages, at this machine's versions, of the C
+# library and the C++ runtime linked into the tool (the cross packages'
+# for another architecture).
+suffix=
+[[ $arch == "$(dpkg --print-architecture)" ]] || suffix=-$arch-cross
+gcc_major=$(g++ -dumpversion | cut -d. -f1)
+built_using=$(dpkg-query -W -f='${source:Package} (= ${source:Version})\n' "libc6-dev$suffix" \
+  "libstdc++-$gcc_major-dev$suffix" | paste -sd ',' | sed 's/,/, /g')
+[[ $(field Built-Using) == "$built_using" ]] || fail "Built-Using: $(field Built-Using), expected $built_using"
 
 # Listing lines: mode owner size date time path.
 contents=$(dpkg-deb --contents "$deb") || fail "dpkg-deb --contents failed"
@@ -61,6 +70,11 @@ gzip -dc "$doc/changelog.Debian.gz" >"$scratch/changelog"
   fail "copyright is not in the machine-readable format"
 license_text=$(sed -n '/^Permission/,$p' "$source/LICENSE" | sed 's/^$/./; s/^/ /')
 [[ $(<"$doc/copyright") == *"$license_text"* ]] || fail "copyright does not hold the text of LICENSE"
+
+# A stanza for each part linked into the tool, as Built-Using names them.
+for part in glibc libstdcxx libgcc; do
+  grep -q "^Files: embedded/[^/]*/$part/\*$" "$doc/copyright" || fail "copyright has no stanza for $part"
+done
 
 tool=$root/usr/bin/stalewood
 check_static_tool "$tool"

@@ -12,7 +12,9 @@
 #     history), where the first build read that date from Git.
 # Both must give the same .deb, .tar.gz, RPM (where rpmbuild is installed),
 # Arch package (where makepkg is) and SHA256SUMS, byte for byte; diffoscope
-# explains a difference. Before that: the first SHA256SUMS lists every
+# explains a difference. The SBOM too, but for the SHA-256 of the source
+# archive it names, which only a Git checkout can make (git archive): the
+# copy's SBOM names none, and its line in SHA256SUMS differs accordingly. Before that: the first SHA256SUMS lists every
 # package and "sha256sum -c" accepts it, and every time stamp in the
 # packages (the .deb's ar members, its control and data members, the
 # archive's members, the RPM's files and build time, the Arch package's
@@ -38,6 +40,7 @@ deb=$(find "$first" -maxdepth 1 -name '*.deb' -printf '%f\n')
 archive=$(find "$first" -maxdepth 1 -name '*.tar.gz' -printf '%f\n')
 rpm_file=$(find "$first" -maxdepth 1 -name '*.rpm' -printf '%f\n')
 arch_package=$(find "$first" -maxdepth 1 -name '*.pkg.tar.zst' -printf '%f\n')
+sbom=$(find "$first" -maxdepth 1 -name '*.cdx.json' -printf '%f\n')
 expected=2 made="one .deb, one .tar.gz"
 # No RPM and no Arch package for 32-bit Arm (cmake/install.cmake).
 if command -v rpmbuild >/dev/null && [[ $preset != release-armhf ]]; then
@@ -48,11 +51,11 @@ if command -v makepkg >/dev/null && [[ $preset != release-armhf ]]; then
 fi
 # shellcheck disable=SC2086 # the names that were found, a word each
 packages=$(printf '%s\n' $deb $archive $rpm_file $arch_package | LC_ALL=C sort)
-if [[ $(wc -w <<<"$packages") != "$expected" || ! -f $first/SHA256SUMS ]]; then
-  echo "FAIL: $first does not hold $made and SHA256SUMS:" "$first"/*
+if [[ $(wc -w <<<"$packages") != "$expected" || ! -f $first/SHA256SUMS || -z $sbom ]]; then
+  echo "FAIL: $first does not hold $made, an SBOM and SHA256SUMS:" "$first"/*
   exit 1
 fi
-[[ $(sed 's/^[0-9a-f]\{64\}  //' "$first/SHA256SUMS") == "$packages" ]] ||
+[[ $(sed 's/^[0-9a-f]\{64\}  //' "$first/SHA256SUMS") == "$(printf '%s\n' $packages $sbom | LC_ALL=C sort)" ]] ||
   fail "SHA256SUMS does not list every package, in name order:"$'\n'"$(<"$first/SHA256SUMS")"
 (cd "$first" && sha256sum --check --strict SHA256SUMS) || fail "sha256sum --check SHA256SUMS"
 
@@ -140,7 +143,14 @@ log=$scratch/log
   exit 1
 }
 
-for file in $packages SHA256SUMS; do
+without_archive_sum() { jq 'del(.metadata.component.externalReferences[0].hashes)' "$1"; }
+cmp -s <(without_archive_sum "$first/$sbom") <(without_archive_sum "$top/packages/$sbom") ||
+  fail "$sbom differs between the two builds:"$'\n'"$(diff <(without_archive_sum "$first/$sbom") \
+    <(without_archive_sum "$top/packages/$sbom") | head -n 40)"
+grep -v " $sbom\$" "$top/packages/SHA256SUMS" >"$scratch/second-sums"
+cmp -s <(grep -v " $sbom\$" "$first/SHA256SUMS") "$scratch/second-sums" ||
+  fail "SHA256SUMS differs between the two builds (the SBOM's line aside)"
+for file in $packages; do
   if ! cmp "$first/$file" "$top/packages/$file"; then
     fail "$file differs between the two builds"
     if command -v diffoscope >/dev/null; then
@@ -150,4 +160,4 @@ for file in $packages SHA256SUMS; do
 done
 
 # shellcheck disable=SC2086 # a name a word
-finish "two builds made the same" $packages "and SHA256SUMS"
+finish "two builds made the same" $packages ", SBOM and SHA256SUMS"

@@ -35,7 +35,11 @@ tag() { rpm -qp --qf "%{$1}" "$rpm_file" 2>/dev/null; }
 [[ $(tag NAME) == stalewood ]] || fail "Name: $(tag NAME)"
 [[ $(tag VERSION)-$(tag RELEASE) == "$version" ]] || fail "Version-Release: $(tag VERSION)-$(tag RELEASE), expected $version"
 [[ $(tag ARCH) == "$machine" ]] || fail "Arch: $(tag ARCH), expected $machine"
-[[ $(tag LICENSE) == MIT ]] || fail "License: $(tag LICENSE)"
+[[ $(tag LICENSE) == "MIT AND LGPL-2.1-or-later AND GPL-3.0-or-later WITH GCC-exception-3.1" ]] ||
+  fail "License: $(tag LICENSE)"
+provides=$(rpm -qp --provides "$rpm_file" | grep '^bundled' | paste -sd ' ')
+[[ $provides =~ ^bundled\(glibc\)\ =\ [0-9.]+\ bundled\(libgcc\)\ =\ [0-9.]+\ bundled\(libstdc\+\+\)\ =\ [0-9.]+$ ]] ||
+  fail "Provides: $provides"
 # Besides git, only what rpm itself provides (rpmlib(...)).
 requires=$(rpm -qp --requires "$rpm_file" 2>/dev/null)
 [[ $(grep -v '^rpmlib(' <<<"$requires") == git ]] || fail "Requires other than git:"$'\n'"$requires"

@@ -3,7 +3,9 @@
 # as packaging/installed-tree.txt declares it, and a check that a tree on disk
 # is exactly that.
 #
-#   tree_entries KIND        "path how from" of every file of KIND, by path
+#   tree_entries KIND        "path how from" of every file of KIND, by path;
+#                            with tree_built=no, none of the notices a
+#                            build with the static tool makes (how "built")
 #   tree_paths KIND          the paths alone
 #   tree_marked KIND MARK    the paths the table marks KIND:MARK (rpm:doc)
 #   check_tree ROOT KIND SOURCE
@@ -24,7 +26,7 @@
 tree_file=$(realpath "$(dirname "${BASH_SOURCE[0]}")/../../packaging/installed-tree.txt")
 
 tree_entries() { # kind
-  awk -v kind="$1" '/^#/ || NF < 4 { next }
+  awk -v kind="$1" -v built="${tree_built-yes}" '/^#/ || NF < 4 || (built == "no" && $2 == "built") { next }
     { for (i = 4; i <= NF; i++) { sub(/:.*/, "", $i); if ($i == kind) { print $1, $2, $3; next } } }' \
     "$tree_file" | LC_ALL=C sort
 }
@@ -58,6 +60,10 @@ check_tree() { # root kind source
       cmp -s <(gzip -dc "$root/$path" 2>/dev/null) "$source/$from" || fail "$path is not $from compressed"
       header=$(od -An -tx1 -N8 "$root/$path" | tr -d ' \n')
       [[ $header == 1f8b0800000000* ]] || fail "$path carries a name or time stamp (gzip header $header)"
+      ;;
+    built)
+      # What the build made (packaging/notices.cmake): notices_check.sh reads it.
+      [[ -f $root/$path && ! -L $root/$path && -s $root/$path ]] || fail "$path is not a file the build made"
       ;;
     link)
       [[ -L $root/$path && $(readlink "$root/$path") == "$from" ]] || fail "$path is not a link to $from"
