@@ -21,12 +21,13 @@ step "$cmake" --build "$build"
 rm -rf "$packages"
 step bash -c 'cd "$1" && "$2" -B "$3"' cpack "$build" "$cpack" "$packages"
 echo "cpack made:" && ls -lA "$packages"
-# cpack -B leaves what was asked for alone: the packages, SHA256SUMS, and the
-# JSON file the External generator writes beside the Arch package.
+# cpack -B leaves what was asked for alone: the packages, their SBOM,
+# SHA256SUMS, and the JSON file the External generator writes beside the
+# Arch package.
 for file in "$packages"/* "$packages"/.[!.]*; do
   [[ -e $file ]] || continue
   case ${file##*/} in
-    *.deb | *.rpm | *.tar.gz | *.pkg.tar.zst | SHA256SUMS | .cpack-external.json) ;;
+    *.deb | *.rpm | *.tar.gz | *.pkg.tar.zst | *.cdx.json | SHA256SUMS | .cpack-external.json) ;;
     *) fail "cpack -B left ${file##*/} in $packages" ;;
   esac
 done
