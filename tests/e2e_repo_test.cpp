@@ -391,9 +391,12 @@ TEST_F(RealRepo, RowsLineUpInTmux) {
 
   const std::string socket = root + "/tmux";
   const std::string columns = root + "/columns";
-  ASSERT_EQ(shell("tmux -S '" + socket + "' -f /dev/null new-session -d -x 250 -y 10 'env LC_ALL=C.UTF-8 " +
-                  TERMINAL_COLUMNS_SCRIPT + " " + table + " " + columns + "' && echo ok"),
-            "ok\n");
+  // tmux runs the pane's command with the user's login shell unless SHELL
+  // names one, and a build user's may be nologin (makepkg runs as nobody).
+  ASSERT_EQ(
+      shell("SHELL=/bin/sh tmux -S '" + socket + "' -f /dev/null new-session -d -x 250 -y 10 'env LC_ALL=C.UTF-8 " +
+            TERMINAL_COLUMNS_SCRIPT + " " + table + " " + columns + "' && echo ok"),
+      "ok\n");
   std::string measured;
   for (int i = 0; i < 100 && (measured = readFile(columns)).empty(); ++i) usleep(100000);
   shell("tmux -S '" + socket + "' kill-server 2>/dev/null");
