@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # packaging/release on two clones of this checkout's commit, with the
-# packages packaging.release and its Arm siblings made (--packages-from)
-# and throwaway keys made here and removed at the end:
+# packages packaging.release and its Arm siblings made (--packages-from),
+# stand-ins for the C library's source packages (--c-library-sources:
+# packaging.c_library_sources fetches the real ones), and throwaway keys
+# made here and removed at the end:
 #
 #   - the release's files are there, every one of them in SHA256SUMS, which
 #     sha256sum -c accepts; every signature is checked with gpgv (rpm for
@@ -28,6 +30,9 @@ package_dirs=()
 for dir in "${@:6}"; do
   package_dirs+=(--packages-from "$(realpath "$dir")")
 done
+mkdir "$scratch/sources"
+echo "a stand-in for a source package" >"$scratch/sources/glibc_0.dsc"
+sources=(--c-library-sources "$scratch/sources")
 
 export GNUPGHOME=$scratch/gnupg
 mkdir -m 700 "$GNUPGHOME"
@@ -54,7 +59,7 @@ git -C "$scratch/b" tag "v$version"
 watched=$scratch/tmp
 mkdir "$watched"
 if ! TMPDIR=$watched strace -f -qq -e trace=openat,mkdir,rename,renameat2 -o "$scratch/trace" \
-     "$scratch/a/packaging/release" --out "$scratch/a-dist" "${package_dirs[@]}" \
+     "$scratch/a/packaging/release" --out "$scratch/a-dist" "${package_dirs[@]}" "${sources[@]}" \
      >"$scratch/a.log" 2>&1; then
   cat "$scratch/a.log"
   fail "packaging/release in the first clone"
@@ -62,7 +67,7 @@ if ! TMPDIR=$watched strace -f -qq -e trace=openat,mkdir,rename,renameat2 -o "$s
 fi
 grep -q "warning: the key $key expires on $(date -u -d "@$((now + 28 * 86400))" +%Y-%m-%d).*less than 90 days" \
   "$scratch/a.log" || fail "no warning of the key's expiry in 28 days: $(cat "$scratch/a.log")"
-step "$scratch/b/packaging/release" --out "$scratch/b-dist" "${package_dirs[@]}"
+step "$scratch/b/packaging/release" --out "$scratch/b-dist" "${package_dirs[@]}" "${sources[@]}"
 
 # The repositories target's script, alone, traced the same way.
 package_args=("${package_dirs[@]}")
@@ -102,7 +107,7 @@ expected=(PKGBUILD SHA256SUMS SHA256SUMS.asc release-notes.md
   "stalewood-$rpm_version.x86_64.rpm" "stalewood-$rpm_version.aarch64.rpm"
   "stalewood-$arch_version-x86_64.pkg.tar.zst" "stalewood-$arch_version-aarch64.pkg.tar.zst"
   "stalewood-$version-linux-x86_64.tar.gz" "stalewood-$version-linux-aarch64.tar.gz"
-  "stalewood-$version-linux-armv7.tar.gz")
+  "stalewood-$version-linux-armv7.tar.gz" glibc_0.dsc)
 for name in "${expected[@]}"; do
   [[ -f $dist/$name ]] || fail "no $name in the release"
 done
@@ -151,7 +156,7 @@ grep -qx "## \[$version\] - .*" "$source_dir/CHANGELOG.md" && grep -q "$key" "$d
 refused() {
   local what=$1 pattern=$2 message
   shift 2
-  if message=$(cd "$scratch/b" && env "$@" packaging/release --out "$scratch/refused" "${package_dirs[@]}" 2>&1); then
+  if message=$(cd "$scratch/b" && env "$@" packaging/release --out "$scratch/refused" "${package_dirs[@]}" "${sources[@]}" 2>&1); then
     fail "$what: the release was made"
   elif [[ $message != *$pattern* ]]; then
     fail "$what: the message does not say \"$pattern\": $message"
