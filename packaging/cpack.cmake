@@ -39,12 +39,15 @@ set(CPACK_POST_BUILD_SCRIPTS ${CMAKE_CURRENT_LIST_DIR}/finish-packages.cmake)
 # Keep build trees and editor litter out of a source package, should one be made.
 set(CPACK_SOURCE_IGNORE_FILES "/\\\\.git/" "/build/" "/bench/cache/" "/fuzz/corpus-run/")
 
-# The archive: stalewood-0.1.0-linux-x86_64.tar.gz, holding one directory of
-# that name with the tree below it.
-string(TOLOWER "${CMAKE_SYSTEM_NAME}" stalewood_system)
-set(CPACK_PACKAGE_FILE_NAME "${PROJECT_NAME}-${PROJECT_VERSION}-${stalewood_system}-${CMAKE_SYSTEM_PROCESSOR}")
+# Each package's file name (names.cmake), its machine the build's (the
+# target's when cross-building). The archive holds one directory of its
+# own name with the tree below it.
+include(${CMAKE_CURRENT_LIST_DIR}/names.cmake)
+stalewood_package_names(stalewood ${CMAKE_SYSTEM_PROCESSOR})
+set(CPACK_PACKAGE_FILE_NAME ${stalewood_archive})
 
-set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)  # stalewood_0.1.0-1_amd64.deb
+set(CPACK_DEBIAN_FILE_NAME ${stalewood_deb})
+set(CPACK_DEBIAN_PACKAGE_ARCHITECTURE ${stalewood_deb_arch})
 set(CPACK_DEBIAN_PACKAGE_RELEASE ${STALEWOOD_DEBIAN_REVISION})
 set(CPACK_DEBIAN_PACKAGE_MAINTAINER "Quorvex Labs <packages@quorvexlabs.dev>")
 # dpkg-shlibdeps adds the shared libraries the tool needs: none, since the
@@ -58,9 +61,7 @@ set(CPACK_DEBIAN_PACKAGE_PRIORITY "optional")
 # cpack has no variable for the field, so finish-packages.cmake adds it.
 set(CPACK_STALEWOOD_BUILT_USING "${stalewood_built_using}")
 
-# The RPM: stalewood-0.1.0-1.x86_64.rpm, its machine the build's (the
-# target's when cross-building), as rpmbuild names it.
-set(CPACK_RPM_FILE_NAME RPM-DEFAULT)
+set(CPACK_RPM_FILE_NAME ${stalewood_rpm})
 set(CPACK_RPM_PACKAGE_ARCHITECTURE ${CMAKE_SYSTEM_PROCESSOR})
 set(CPACK_RPM_PACKAGE_RELEASE ${STALEWOOD_RPM_RELEASE})
 # The tool's licence and those of the C library and the C++ runtime linked
@@ -109,6 +110,8 @@ set(CPACK_EXTERNAL_ENABLE_STAGING ON)
 set(CPACK_EXTERNAL_PACKAGE_SCRIPT ${CMAKE_CURRENT_LIST_DIR}/arch/make-package.cmake)
 set(CPACK_STALEWOOD_ARCH_PKGREL ${STALEWOOD_ARCH_PKGREL})
 set(CPACK_STALEWOOD_ARCH_MACHINE ${CMAKE_SYSTEM_PROCESSOR})
+set(CPACK_STALEWOOD_ARCH_FILE ${stalewood_arch})
+set(CPACK_STALEWOOD_SBOM_FILE ${stalewood_sbom})
 set(CPACK_STALEWOOD_ARCH_LICENSE "${stalewood_arch_license}")
 # The SBOM beside the packages (packaging/sbom.cmake).
 set(CPACK_STALEWOOD_PARTS ${PROJECT_BINARY_DIR}/notices/parts.cmake)

@@ -11,7 +11,7 @@
 # and the SBOM gives none.
 include(${CPACK_STALEWOOD_PARTS})
 set(version ${CPACK_PACKAGE_VERSION})
-set(stalewood_sbom ${CPACK_PACKAGE_NAME}-${version}-${CPACK_STALEWOOD_ARCH_MACHINE}.cdx.json)
+set(stalewood_sbom ${CPACK_STALEWOOD_SBOM_FILE})
 set(url ${CPACK_PACKAGE_HOMEPAGE_URL})
 set(tarball stalewood-${version}.tar.gz)
 

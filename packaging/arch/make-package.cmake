@@ -41,7 +41,7 @@ if(NOT status EQUAL 0)
   message(FATAL_ERROR "makepkg failed (${status}):\n${log}")
 endif()
 
-set(name ${CPACK_PACKAGE_NAME}-${CPACK_PACKAGE_VERSION}-${CPACK_STALEWOOD_ARCH_PKGREL}-${CPACK_STALEWOOD_ARCH_MACHINE}.pkg.tar.zst)
+set(name ${CPACK_STALEWOOD_ARCH_FILE})
 if(NOT EXISTS ${work}/out/${name})
   file(GLOB made RELATIVE ${work}/out ${work}/out/*)
   message(FATAL_ERROR "makepkg made no ${name}, but: ${made}\n${log}")
