@@ -17,7 +17,13 @@
 #                  command, and ends the check (step.sh, which .ci/run
 #                  shares);
 #   finish MESSAGE ends the check: MESSAGE when nothing failed, status 0;
-#                  status 1 otherwise.
+#                  status 1 otherwise;
+#   gnupg_home DIR makes DIR a GnuPG home of the check's own (mode 0700),
+#                  its agent stopped when the check ends;
+#   new_key HOME NAME CREATED EXPIRY
+#                  prints the fingerprint of a throwaway signing key made in
+#                  HOME without a passphrase, dated CREATED (seconds since
+#                  1970) and expiring EXPIRY (gpg's form: 30d, never) after.
 #
 # No set -e: a check counts its failures and goes on, to show them all. No
 # pipefail either: the checks ask "does the listing hold X" with
@@ -63,4 +69,13 @@ finish() {
   ((failures == 0)) && echo "$*"
   ((failures == 0))
   exit
+}
+gnupg_home() {
+  mkdir -m 700 "$1"
+  on_exit "gpgconf --homedir '$1' --kill all"
+}
+new_key() {
+  gpg --homedir "$1" --batch --quiet --faked-system-time "$3" --passphrase '' \
+    --quick-gen-key "$2 <test@example.invalid>" ed25519 sign "$4" 2>/dev/null
+  gpg --homedir "$1" --batch --with-colons --list-keys "$2" 2>/dev/null | awk -F: '/^fpr/ { print $10; exit }'
 }

@@ -35,18 +35,10 @@ echo "a stand-in for a source package" >"$scratch/sources/glibc_0.dsc"
 sources=(--c-library-sources "$scratch/sources")
 
 export GNUPGHOME=$scratch/gnupg
-mkdir -m 700 "$GNUPGHOME"
-on_exit 'gpgconf --homedir "$GNUPGHOME" --kill all'
-# new_key NAME CREATED EXPIRY: a key made at CREATED (seconds since 1970)
-# that expires EXPIRY (gpg's form: 30d) after it; prints its fingerprint.
-new_key() {
-  gpg --batch --quiet --faked-system-time "$2" --passphrase '' \
-    --quick-gen-key "$1 <test@example.invalid>" ed25519 sign "$3" 2>/dev/null
-  gpg --batch --with-colons --list-keys "$1" 2>/dev/null | awk -F: '/^fpr/ { print $10; exit }'
-}
+gnupg_home "$GNUPGHOME"
 now=$(date +%s)
-key=$(new_key release $((now - 2 * 86400)) 30d)
-expired_key=$(new_key expired $((now - 10 * 86400)) 1d)
+key=$(new_key "$GNUPGHOME" release $((now - 2 * 86400)) 30d)
+expired_key=$(new_key "$GNUPGHOME" expired $((now - 10 * 86400)) 1d)
 expired_on=$(date -u -d "@$((now - 9 * 86400))" +%Y-%m-%d)
 export STALEWOOD_SIGNING_KEY=$key
 

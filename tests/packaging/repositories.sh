@@ -68,16 +68,11 @@ as_root=()
 # two days ago so that the releases below may be dated after them.
 export GNUPGHOME=$scratch/gnupg
 other=$scratch/other-gnupg
-mkdir -m 700 "$GNUPGHOME" "$other"
-on_exit 'gpgconf --homedir "$GNUPGHOME" --kill all; gpgconf --homedir "$other" --kill all'
+gnupg_home "$GNUPGHOME"
+gnupg_home "$other"
 made=$(($(date +%s) - 2 * 86400))
-for home in "$GNUPGHOME" "$other"; do
-  gpg --homedir "$home" --batch --quiet --faked-system-time "$made" --passphrase '' \
-    --quick-gen-key "stalewood test <test@example.invalid>" ed25519 sign never 2>/dev/null
-done
-fingerprint() { gpg --homedir "$1" --batch --with-colons --list-secret-keys 2>/dev/null | awk -F: '/^fpr/ { print $10; exit }'; }
-key=$(fingerprint "$GNUPGHOME")
-other_key=$(fingerprint "$other")
+key=$(new_key "$GNUPGHOME" "stalewood test" "$made" never)
+other_key=$(new_key "$other" "stalewood test" "$made" never)
 [[ -n $key && -n $other_key ]] || { echo "FAIL: no throwaway keys"; exit 1; }
 
 package_files() { # <pattern>: the files of every package directory that match
