@@ -10,6 +10,10 @@
 #                  in $scratch), run before the scratch directory is removed;
 #   require_file FILE
 #                  ends the check unless FILE (the package it checks) exists;
+#   require_own PATH...
+#                  ends the check unless each PATH that exists is no link,
+#                  this user's and writable by no one else (a cache it runs
+#                  as root: else another user could have put their own there);
 #   step COMMAND [ARGUMENT...]
 #                  runs a command that must work before there is anything
 #                  to check (a build, an install), its output shown; on
@@ -60,6 +64,16 @@ require_file() {
   [[ -f $1 ]] && return
   echo "FAIL: no $1; there are:" "$(dirname "$1")"/*
   exit 1
+}
+require_own() {
+  local path
+  for path in "$@"; do
+    [[ -e $path ]] || continue
+    if [[ -L $path || $(stat -c %u "$path") != "$(id -u)" ]] || (($(stat -c %#a "$path") & 022)); then
+      echo "FAIL: $path belongs to another user or is writable by others: $(stat -c '%U %A' "$path"); remove it or set STALEWOOD_TEST_CACHE"
+      exit 1
+    fi
+  done
 }
 # shellcheck source=step.sh
 . "${BASH_SOURCE[0]%/*}/step.sh"

@@ -26,6 +26,8 @@ if [[ ! -f $base ]]; then
   echo "SKIP: no minimal $release system ($base): its piuparts check makes it"
   exit 77
 fi
+# Run as root, as the piuparts check runs it.
+require_own "$(dirname "$base")" "$base"
 root=$scratch/root
 mkdir "$root"
 step tar -xzf "$base" -C "$root"

@@ -126,15 +126,8 @@ arch=$(dpkg --print-architecture)
 base=$cache/piuparts-$distribution-$arch.tar.gz
 mkdir -p -m 755 "$cache"
 # A system from the cache is run as root: the directory and the file must be
-# this user's and writable by no one else, or another user could have put a
-# system of theirs there.
-for path in "$cache" "$base"; do
-  [[ -e $path ]] || continue
-  if [[ -L $path || $(stat -c %u "$path") != "$(id -u)" ]] || (($(stat -c %#a "$path") & 022)); then
-    fail "$path belongs to another user or is writable by others: $(stat -c '%U %A' "$path"); remove it or set STALEWOOD_TEST_CACHE"
-    finish
-  fi
-done
+# this user's and writable by no one else.
+require_own "$cache" "$base"
 # What a killed run was saving is left under piuparts' temporary name.
 find "$cache" -maxdepth 1 -name 'tmp*' -mmin +1440 -delete
 if [[ -n $(find "$base" -maxdepth 0 -mmin -1440 2>/dev/null) ]]; then
