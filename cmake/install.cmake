@@ -45,6 +45,11 @@ set_property(DIRECTORY ${PROJECT_SOURCE_DIR} APPEND PROPERTY CMAKE_CONFIGURE_DEP
 # tool still has the rpm and arch components, with the dynamically linked
 # tool and no notices: what a distribution's own package installs (the
 # RPM build recipe packaging/rpm/stalewood.spec, the published PKGBUILD).
+# Each package's file name and the target's Debian architecture, which
+# packaging/notices.cmake and packaging/cpack.cmake read:
+# stalewood_deb_arch, stalewood_deb and the others of names.cmake.
+include(${PROJECT_SOURCE_DIR}/packaging/names.cmake)
+stalewood_package_names(stalewood ${CMAKE_SYSTEM_PROCESSOR})
 find_program(STALEWOOD_GZIP gzip)
 find_program(STALEWOOD_RPMBUILD rpmbuild)
 find_program(STALEWOOD_MAKEPKG makepkg)

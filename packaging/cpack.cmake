@@ -37,11 +37,9 @@ set(CPACK_POST_BUILD_SCRIPTS ${CMAKE_CURRENT_LIST_DIR}/finish-packages.cmake)
 # Keep build trees and editor litter out of a source package, should one be made.
 set(CPACK_SOURCE_IGNORE_FILES "/\\\\.git/" "/build/" "/bench/cache/" "/fuzz/corpus-run/")
 
-# Each package's file name (names.cmake), its machine the build's (the
-# target's when cross-building). The archive holds one directory of its
-# own name with the tree below it.
-include(${CMAKE_CURRENT_LIST_DIR}/names.cmake)
-stalewood_package_names(stalewood ${CMAKE_SYSTEM_PROCESSOR})
+# Each package's file name (packaging/names.cmake, by cmake/install.cmake),
+# its machine the build's (the target's when cross-building). The archive
+# holds one directory of its own name with the tree below it.
 set(CPACK_PACKAGE_FILE_NAME ${stalewood_archive})
 
 set(CPACK_DEBIAN_FILE_NAME ${stalewood_deb})

@@ -37,20 +37,11 @@ if(NOT STALEWOOD_DPKG_QUERY)
 endif()
 
 string(REGEX MATCH "^[0-9]+" stalewood_gcc_major "${CMAKE_CXX_COMPILER_VERSION}")
+# A cross build's parts are the -<architecture>-cross packages, for the
+# target's Debian architecture (stalewood_deb_arch, cmake/install.cmake).
+set(suffix)
 if(CMAKE_CROSSCOMPILING)
-  if(CMAKE_SYSTEM_PROCESSOR STREQUAL "aarch64")
-    set(stalewood_deb_arch arm64)
-  elseif(CMAKE_SYSTEM_PROCESSOR STREQUAL "armv7")
-    set(stalewood_deb_arch armhf)
-  else()
-    message(STATUS "No Debian architecture known for ${CMAKE_SYSTEM_PROCESSOR}: no package is made")
-    return()
-  endif()
   set(suffix -${stalewood_deb_arch}-cross)
-else()
-  execute_process(COMMAND dpkg --print-architecture OUTPUT_VARIABLE stalewood_deb_arch
-                  OUTPUT_STRIP_TRAILING_WHITESPACE)
-  set(suffix)
 endif()
 
 # Each part: its key, name, the Debian package that provides it, its licence.
