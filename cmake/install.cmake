@@ -44,7 +44,7 @@ set_property(DIRECTORY ${PROJECT_SOURCE_DIR} APPEND PROPERTY CMAKE_CONFIGURE_DEP
 # for which Fedora and Arch Linux build nothing. A build without the static
 # tool still has the rpm and arch components, with the dynamically linked
 # tool and no notices: what a distribution's own package installs (the
-# RPM build recipe packaging/rpm/stalewood.spec, the published PKGBUILD).
+# RPM build recipe in packaging/rpm/, the published PKGBUILD).
 # Each package's file name and the target's Debian architecture, which
 # packaging/notices.cmake and packaging/cpack.cmake read:
 # stalewood_deb_arch, stalewood_deb and the others of names.cmake.

@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# The RPM build recipe (packaging/rpm/stalewood.spec) works as a
+# The RPM build recipe (in packaging/rpm/) works as a
 # distribution's packager runs it: rpmbuild -ta on the source archive
 # finds it there, builds the tool with the distribution's flags, linked
 # dynamically, runs the tests (%check) and packs the rpm tree; rpm installs
