@@ -44,6 +44,11 @@ class RealRepo : public testing::Test {
   void commitAged(const std::string& dir, int days, const std::string& author = "Zo\xC3\xAB Q") {
     commitAt(dir, std::int64_t{std::time(nullptr)} - days * std::int64_t{86400} - 12 * 3600, author);
   }
+  // root/repo, a new repository on the branch main.
+  std::string newRepo() {
+    git(root, "mkdir repo && git -C repo init -q -b main");
+    return root + "/repo";
+  }
   Outcome tool(const std::vector<std::string>& args, const std::string& cwd) {
     return run({.args = args, .env = env(), .cwd = cwd});
   }
@@ -67,9 +72,7 @@ TEST_F(RealRepo, NotARepositoryAndEmptyRepository) {
 }
 
 TEST_F(RealRepo, ReportsEachBranchWithItsAge) {
-  const std::string repo = root + "/repo";
-  ASSERT_EQ(mkdir(repo.c_str(), 0755), 0);
-  git(repo, "git init -q -b main");
+  const std::string repo = newRepo();
   commitAged(repo, 120);
   git(repo, "git branch ancient");
   commitAged(repo, 45);
@@ -124,9 +127,7 @@ TEST_F(RealRepo, ReportsEachBranchWithItsAge) {
 // build widens it): commits from that second on, read by a tool whose clock
 // is fixed at 2100-01-01 12:00 UTC (tests/fixed_clock.cpp).
 TEST_F(RealRepo, CountsDaysPast2038) {
-  const std::string repo = root + "/repo";
-  ASSERT_EQ(mkdir(repo.c_str(), 0755), 0);
-  git(repo, "git init -q -b main");
+  const std::string repo = newRepo();
   constexpr std::int64_t kNow = 4102444800 + 12 * 3600;
   commitAt(repo, std::int64_t{1} << 31);  // 2038-01-19 03:14:08 UTC
   git(repo, "git branch edge");
@@ -156,9 +157,7 @@ std::string lineWith(const std::string& out, const std::string& needle) {
 }
 
 TEST_F(RealRepo, NamesWithBarsAndHeadAreListedWhole) {
-  const std::string repo = root + "/repo";
-  ASSERT_EQ(mkdir(repo.c_str(), 0755), 0);
-  git(repo, "git init -q -b main");
+  const std::string repo = newRepo();
   commitAged(repo, 100);
   git(repo,
       "git branch fix/HEAD-detach && git branch HEADLINES && git update-ref refs/remotes/origin/main main && "
@@ -186,9 +185,7 @@ TEST_F(RealRepo, NamesWithBarsAndHeadAreListedWhole) {
 // HEAD on a name that ends in a no-break space, the marker goes there and
 // not to the branch without it.
 TEST_F(RealRepo, TheCurrentBranchEndsWhereGitsLineDoes) {
-  const std::string repo = root + "/repo";
-  ASSERT_EQ(mkdir(repo.c_str(), 0755), 0);
-  git(repo, "git init -q -b main");
+  const std::string repo = newRepo();
   commitAged(repo, 2);
   git(repo, "git checkout -q -b 'main\xC2\xA0'");
 
@@ -254,9 +251,7 @@ struct Utf8Locale {
 
 TEST_F(RealRepo, TheTableIsTrueOnATerminal) {
   const Utf8Locale measuring;
-  const std::string repo = root + "/repo";
-  ASSERT_EQ(mkdir(repo.c_str(), 0755), 0);
-  git(repo, "git init -q -b main");
+  const std::string repo = newRepo();
   commitAged(repo, 120,
              "Ev\033[2Jil\a\rx\xC2\x9B"
              "31m");
@@ -350,9 +345,7 @@ TEST_F(RealRepo, TheTableIsTrueOnATerminal) {
 TEST_F(RealRepo, RowsLineUpInTmux) {
   if (emulated()) GTEST_SKIP() << "the tool runs under an emulator, not in a terminal";
   if (shell("command -v tmux").empty()) GTEST_SKIP() << "tmux is not installed";
-  const std::string repo = root + "/repo";
-  ASSERT_EQ(mkdir(repo.c_str(), 0755), 0);
-  git(repo, "git init -q -b main");
+  const std::string repo = newRepo();
   const struct {
     const char* author;
     const char* branch;
