@@ -99,6 +99,11 @@ TEST(ParseOptions, ErrorsNameTheOptionAfterOneDash) {
       {{"--stale=x"}, R"(invalid value "x" for flag -stale: parse error)"},
       {{"-stale="}, R"(invalid value "" for flag -stale: parse error)"},
       {{"-s", "9223372036854775808"}, R"(invalid value "9223372036854775808" for flag -s: value out of range)"},
+      // Past 2^64 - 1 the value would wrap round to a small one.
+      {{"-s", "18446744073709551620"}, R"(invalid value "18446744073709551620" for flag -s: value out of range)"},
+      {{"-s", "0x10000000000000000"}, R"(invalid value "0x10000000000000000" for flag -s: value out of range)"},
+      {{"--stale=0o2000000000000000000000"},
+       R"(invalid value "0o2000000000000000000000" for flag -stale: value out of range)"},
       {{"-s", "1\t0"}, R"(invalid value "1\t0" for flag -s: parse error)"},
       {{"-all=maybe"}, R"(invalid boolean value "maybe" for -all: parse error)"},
       {{"-all=yes"}, R"(invalid boolean value "yes" for -all: parse error)"},
