@@ -40,6 +40,7 @@ TEST_F(CommandLine, BadCommandLinesEndWithMessageUsageAndStatusTwo) {
     std::string message;
   } cases[] = {
       {{"-x", "-h"}, "flag provided but not defined: -x"},
+      {{"--stal", "5"}, "flag provided but not defined: -stal"},  // no option is found by a part of its name
       {{"--stale=x"}, "invalid value \"x\" for flag -stale: parse error"},
       {{"-stale", "1\n0"}, "invalid value \"1\\n0\" for flag -stale: parse error"},
       {{"---a"}, "bad flag syntax: ---a"},

@@ -327,6 +327,24 @@ TEST_F(GitChild, GitNotFoundOrRelativeOnPath) {
   EXPECT_TRUE(calls().empty());
 }
 
+TEST_F(GitChild, GitThisUserMayNotRunIsPassedOver) {
+  // Root may run a file with any execute bit, so the tool runs as nobody,
+  // for whom a git of root's with mode 0744 is not a program: the next git
+  // on PATH is the one run.
+  const std::string denied = root + "/denied";
+  ASSERT_EQ(mkdir(denied.c_str(), 0755), 0);
+  writeFile(denied + "/git", readFile(FAKE_GIT_SCRIPT), 0744);
+  ASSERT_EQ(chmod(root.c_str(), 0755), 0);
+  ASSERT_EQ(chmod(control.c_str(), 0777), 0);
+  const Outcome outcome = run({.env = {"PATH=" + denied + ":" + bin, "FAKE_GIT_DIR=" + control, "HOME=" + root},
+                               .cwd = work,
+                               .starterOptions = {"--user=nobody"}});
+  if (outcome.exitStatus == 77) GTEST_SKIP() << outcome.err;
+  EXPECT_EQ(outcome.exitStatus, 0) << outcome.err;
+  EXPECT_EQ(outcome.out, "No branches found.\n");
+  EXPECT_EQ(calls().size(), 2u);
+}
+
 TEST_F(GitChild, StartFailures) {
   // The target directory: missing, a file, or not enterable.
   writeFile(work + "/file", "x");

@@ -9,6 +9,8 @@
 //   --as=KIB         a soft address-space limit of KIB KiB
 //   --nofile=N       a soft descriptor limit of N, below descriptors
 //                    already open
+//   --user=NAME      as the user NAME, with that user's group and no
+//                    other (which takes root)
 // Exits 77 with the reason on standard error when something cannot be
 // set up here, 125 on a bad command line.
 #include <cerrno>
@@ -17,8 +19,10 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <grp.h>
 #include <linux/filter.h>
 #include <linux/seccomp.h>
+#include <pwd.h>
 #include <sched.h>
 #include <string>
 #include <sys/mount.h>
@@ -57,6 +61,15 @@ bool lowerLimit(int resource, rlim_t soft) {
   return setrlimit(resource, &limit) == 0;
 }
 
+bool becomeUser(const char* name) {
+  const passwd* user = getpwnam(name);
+  if (user == nullptr) {
+    errno = ENOENT;
+    return false;
+  }
+  return setgroups(0, nullptr) == 0 && setgid(user->pw_gid) == 0 && setuid(user->pw_uid) == 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -80,6 +93,8 @@ int main(int argc, char** argv) {
       if (!lowerLimit(RLIMIT_AS, std::strtoull(value.c_str(), nullptr, 10) * 1024)) return unable(argv[i]);
     } else if (option.starts_with("--nofile=")) {
       if (!lowerLimit(RLIMIT_NOFILE, std::strtoull(value.c_str(), nullptr, 10))) return unable(argv[i]);
+    } else if (option.starts_with("--user=")) {
+      if (!becomeUser(value.c_str())) return unable(argv[i]);
     } else {
       return 125;
     }

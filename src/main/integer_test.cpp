@@ -36,6 +36,11 @@ TEST(ParseInteger, ReadsBasesSignsAndUnderscores) {
       {"9223372036854775807", INT64_MAX},
       {"-9223372036854775808", INT64_MIN},
       {"0x7fffffffffffffff", INT64_MAX},
+      // -2^63 in every base.
+      {"-0x8000000000000000", INT64_MIN},
+      {"-0o1000000000000000000000", INT64_MIN},
+      {"-01000000000000000000000", INT64_MIN},
+      {"-0b1" + std::string(63, '0'), INT64_MIN},
   };
   for (const auto& c : cases) {
     const Result<std::int64_t> result = parseInteger(c.text);
@@ -75,6 +80,27 @@ TEST(ParseInteger, RefusesWithTheFirstProblemMet) {
       {"0b" + std::string(64, '1') + "2", kParse},
       {"18446744073709551615x", kParse},
       {"99999999999999999999_", kRange},  // range found in the loop, before the underscore check
+      // 2^63, one past the signed limit, in every base.
+      {"0x8000000000000000", kRange},
+      {"0o1000000000000000000000", kRange},
+      {"01000000000000000000000", kRange},
+      {"0b1" + std::string(63, '0'), kRange},
+      {"-0x8000000000000001", kRange},
+      // The first values past 2^64 - 1 in every base, which wrap round to
+      // small ones (2^64 to 0, 2^64 + 4 to 4) unless the magnitude is
+      // checked before each digit is added.
+      {"18446744073709551616", kRange},
+      {"18446744073709551620", kRange},
+      {"-18446744073709551616", kRange},
+      {"18_446_744_073_709_551_620", kRange},
+      {"0x10000000000000000", kRange},
+      {"0x1_0000_0000_0000_0004", kRange},
+      {"-0X10000000000000000", kRange},
+      {"0o2000000000000000000000", kRange},
+      {"02000000000000000000000", kRange},
+      {"0o2_000_000_000_000_000_000_004", kRange},
+      {"0b1" + std::string(64, '0'), kRange},
+      {"0b_1" + std::string(61, '0') + "_100", kRange},
   };
   for (const auto& c : cases) {
     const Result<std::int64_t> result = parseInteger(c.text);

@@ -54,6 +54,8 @@ cases=(
   " -s 30 -pa|-path"
   " -path -s -st|-stale"
   " -path alpha --st|--stale"
+  " --path alpha -|$all_single $all_double"
+  " --stale 5 -|$all_single $all_double"
   " -- -|"
   " extra -|"
 )
