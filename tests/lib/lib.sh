@@ -1,5 +1,5 @@
 # shellcheck shell=bash
-# Sourced first by every packaging check: what each of them needs.
+# Sourced first by every shell check: what each of them needs.
 #
 #   set -u and the C locale, so that no check depends on the caller's (a
 #                  check that needs UTF-8 sets LC_ALL again after this);

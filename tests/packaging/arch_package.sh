@@ -23,8 +23,8 @@
 # usage: arch_package.sh <package> <version>-<pkgrel> <machine> <portable archive> <source dir> [EMULATOR...]
 # shellcheck source=../lib/lib.sh
 source "$(dirname "$0")/../lib/lib.sh"
-# shellcheck source=tree.sh
-source "$(dirname "$0")/tree.sh"
+# shellcheck source=../lib/tree.sh
+source "$(dirname "$0")/../lib/tree.sh"
 package=$1
 version=$2
 machine=$3
@@ -90,7 +90,7 @@ fi
   fail "the tool has a program interpreter"
 screen=$("${emulator[@]}" "$tool" -V 2>&1) && [[ $screen == *"stalewood v${version%-*} "* ]] ||
   fail "usr/bin/stalewood -V: $screen"
-bash "$(dirname "$0")/report_check.sh" "${emulator[@]}" "$tool" || fail "the packaged tool's report"
+bash "$(dirname "$0")/../lib/report_check.sh" "${emulator[@]}" "$tool" || fail "the packaged tool's report"
 
 # pacman installs it into a root of its own and checks every file against
 # the .MTREE; then removes it.

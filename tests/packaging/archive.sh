@@ -12,8 +12,8 @@
 # usage: archive.sh <archive> <version> <source dir> [<emulator>...]
 # shellcheck source=../lib/lib.sh
 . "$(dirname "$0")/../lib/lib.sh"
-# shellcheck source=tree.sh
-. "$(dirname "$0")/tree.sh"
+# shellcheck source=../lib/tree.sh
+. "$(dirname "$0")/../lib/tree.sh"
 # shellcheck source=static_tool.sh
 . "$(dirname "$0")/static_tool.sh"
 archive=$1
@@ -36,12 +36,12 @@ check_static_tool "$tool"
 
 screen=$(env -i "${run[@]}" "$tool" -V 2>&1) && [[ $screen == *"stalewood v$version "* ]] ||
   fail "the archive's bin/stalewood -V: $screen"
-env -i PATH="$(dirname "$(command -v git)")" bash "$(dirname "$0")/report_check.sh" "${run[@]}" "$tool" ||
+env -i PATH="$(dirname "$(command -v git)")" bash "$(dirname "$0")/../lib/report_check.sh" "${run[@]}" "$tool" ||
   fail "the archive's tool's report"
 # git starts git-stalewood itself, which an emulated tool cannot be without
 # the kernel's binfmt registration.
 if ((${#run[@]} == 0)); then
-  env -i PATH="$(dirname "$tool"):$(dirname "$(command -v git)")" bash "$(dirname "$0")/report_check.sh" git stalewood ||
+  env -i PATH="$(dirname "$tool"):$(dirname "$(command -v git)")" bash "$(dirname "$0")/../lib/report_check.sh" git stalewood ||
     fail "git stalewood, with the archive's bin/ on PATH"
 fi
 

@@ -13,8 +13,8 @@
 # usage: deb_package.sh <deb> <debian version> <source dir> [<architecture> <emulator>...]
 # shellcheck source=../lib/lib.sh
 . "$(dirname "$0")/../lib/lib.sh"
-# shellcheck source=tree.sh
-. "$(dirname "$0")/tree.sh"
+# shellcheck source=../lib/tree.sh
+. "$(dirname "$0")/../lib/tree.sh"
 # shellcheck source=static_tool.sh
 . "$(dirname "$0")/static_tool.sh"
 deb=$1
@@ -81,6 +81,6 @@ check_static_tool "$tool"
 
 screen=$("${run[@]}" "$tool" -V 2>&1) && [[ $screen == *"stalewood v${version%-*} "* ]] ||
   fail "packaged usr/bin/stalewood -V: $screen"
-bash "$(dirname "$0")/report_check.sh" "${run[@]}" "$tool" || fail "the packaged tool's report"
+bash "$(dirname "$0")/../lib/report_check.sh" "${run[@]}" "$tool" || fail "the packaged tool's report"
 
 finish "$(basename "$deb") holds the tree Debian expects"

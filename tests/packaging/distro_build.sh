@@ -12,8 +12,8 @@
 # usage: distro_build.sh <source dir> <version>
 # shellcheck source=../lib/lib.sh
 . "$(dirname "$0")/../lib/lib.sh"
-# shellcheck source=tree.sh
-. "$(dirname "$0")/tree.sh"
+# shellcheck source=../lib/tree.sh
+. "$(dirname "$0")/../lib/tree.sh"
 # shellcheck source=source_tarball.sh
 . "$(dirname "$0")/source_tarball.sh"
 source=$1
@@ -46,5 +46,5 @@ dynamic=$(readelf -dW "$tool") || fail "readelf -d $tool"
 grep -q 'NEEDED.*libstdc++' <<<"$dynamic" || fail "the tool is not linked dynamically with libstdc++"
 grep -Eq 'FLAGS.*(BIND_)?NOW' <<<"$dynamic" || fail "the tool was linked without dpkg-buildflags' LDFLAGS (-z now)"
 readelf -sW --dyn-syms "$tool" | grep -q '__[a-z]*_chk' || fail "the tool calls no fortified function: no -D_FORTIFY_SOURCE"
-bash "$(dirname "$0")/report_check.sh" "$tool" || fail "the installed tool's report"
+bash "$(dirname "$0")/../lib/report_check.sh" "$tool" || fail "the installed tool's report"
 finish "built from $(basename "$tarball") with dpkg-buildflags' flags, offline, tested and installed"

@@ -20,8 +20,8 @@
 # usage: rpm_package.sh <rpm> <version>-<release> <machine> <source dir> [EMULATOR...]
 # shellcheck source=../lib/lib.sh
 . "$(dirname "$0")/../lib/lib.sh"
-# shellcheck source=tree.sh
-. "$(dirname "$0")/tree.sh"
+# shellcheck source=../lib/tree.sh
+. "$(dirname "$0")/../lib/tree.sh"
 # shellcheck source=static_tool.sh
 . "$(dirname "$0")/static_tool.sh"
 rpm_file=$1
@@ -70,7 +70,7 @@ tool=$root/usr/bin/stalewood
 check_static_tool "$tool"
 screen=$("${emulator[@]}" "$tool" -V 2>&1) && [[ $screen == *"stalewood v${version%-*} "* ]] ||
   fail "installed usr/bin/stalewood -V: $screen"
-bash "$(dirname "$0")/report_check.sh" "${emulator[@]}" "$tool" || fail "the installed tool's report"
+bash "$(dirname "$0")/../lib/report_check.sh" "${emulator[@]}" "$tool" || fail "the installed tool's report"
 
 "${as_root[@]}" rpm --root "$root" --erase --nodeps stalewood >"$scratch/log" 2>&1 ||
   fail "rpm --erase: $(<"$scratch/log")"

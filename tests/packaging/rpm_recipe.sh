@@ -44,5 +44,5 @@ as_root=()
   fail "rpm --root -i $(basename "$rpm_file")"
 tool=$root/usr/bin/stalewood
 readelf -dW "$tool" | grep -q 'NEEDED.*libstdc++' || fail "the tool is not linked dynamically with libstdc++"
-bash "$(dirname "$0")/report_check.sh" "$tool" || fail "the installed tool's report"
+bash "$(dirname "$0")/../lib/report_check.sh" "$tool" || fail "the installed tool's report"
 finish "rpmbuild -ta builds $(basename "$rpm_file") from the source archive, its tests run, and it installs"

@@ -1,5 +1,6 @@
 # shellcheck shell=bash
-# Sourced by the packaging checks: the installed tree of each package kind,
+# Sourced by the checks of what is installed (the packaging checks, the man
+# page's FILES, the completions' tree): the installed tree of each package kind,
 # as packaging/installed-tree.txt declares it, and a check that a tree on disk
 # is exactly that.
 #
@@ -62,7 +63,7 @@ check_tree() { # root kind source
       [[ $header == 1f8b0800000000* ]] || fail "$path carries a name or time stamp (gzip header $header)"
       ;;
     built)
-      # What the build made (packaging/notices.cmake): notices_check.sh reads it.
+      # What the build made (packaging/notices.cmake): packaging/sbom.sh reads it.
       [[ -f $root/$path && ! -L $root/$path && -s $root/$path ]] || fail "$path is not a file the build made"
       ;;
     link)

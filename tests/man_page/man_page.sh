@@ -8,8 +8,8 @@
 # usage: man_page.sh <man page> <stalewood binary>
 # shellcheck source=../lib/lib.sh
 . "$(dirname "$0")/../lib/lib.sh"
-# shellcheck source=tree.sh
-. "$(dirname "$0")/tree.sh"
+# shellcheck source=../lib/tree.sh
+. "$(dirname "$0")/../lib/tree.sh"
 export LC_ALL=C.UTF-8 MANWIDTH=80 MAN_DISABLE_SECCOMP=1
 page=$1
 binary=$2
@@ -30,7 +30,7 @@ grep -q 'git-for-each-ref(1)' <<<"$plain" || fail "SEE ALSO does not name git-fo
 
 # The OPTIONS section runs from its heading to the next heading.
 options=$(sed -n '/^OPTIONS$/,/^[A-Z]/p' <<<"$plain")
-names=$(bash "$(dirname "$0")/option_names.sh" "$binary") || fail "no option names"
+names=$(bash "$(dirname "$0")/../lib/option_names.sh" "$binary") || fail "no option names"
 for name in $names; do
   grep -Eq -- "(^|[ ,])-$name([ ,=]|$)" <<<"$options" || fail "OPTIONS does not describe -$name"
 done

@@ -6,8 +6,9 @@
 # among its commands, and "git help stalewood" and "git stalewood --help"
 # show the man page, which man finds as git-stalewood(1).
 #
-# Run with the package laid over the system (in_root.sh), or with the bin
-# directory of an install first on PATH, as install_tree.sh does.
+# Run with the package laid over the system (lib/in_root.sh, as
+# packaging/deb_in_root.sh does), or after cmake --install
+# (installed_git_command.sh).
 #
 # usage: git_command.sh <version>
 # shellcheck source=../lib/lib.sh
@@ -25,7 +26,7 @@ found=$(command -v git-stalewood) || fail "git-stalewood is not on PATH ($PATH)"
 [[ -z $found || -L $found ]] || fail "$found is not a link to stalewood"
 echo "git-stalewood: $found -> $(readlink "$found")"
 
-bash "$(dirname "$0")/report_check.sh" git stalewood || fail "the report of git stalewood"
+bash "$(dirname "$0")/../lib/report_check.sh" git stalewood || fail "the report of git stalewood"
 
 screen=$(git stalewood -V 2>&1) && [[ $screen == *"stalewood v$version "* ]] || fail "git stalewood -V: $screen"
 usage=$(git stalewood -h 2>&1)

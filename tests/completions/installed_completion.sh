@@ -1,11 +1,11 @@
 #!/usr/bin/env bash
 # The completions that cmake --install puts under a prefix load where they
-# land, and so does the Git command:
+# land:
 #   bash  bash-completion finds share/bash-completion/completions/stalewood
 #         and git-stalewood when <prefix>/share is in XDG_DATA_DIRS, as
 #         doc/install.md says; and, installed with the prefix /usr/local, bash
 #         completes stalewood and "git stalewood" with bash-completion alone
-#         (bash_completion.sh, with in_root.sh laying the staged tree over
+#         (bash_completion.sh, with lib/in_root.sh laying the staged tree over
 #         the system).
 #   zsh   compinit binds _stalewood from <prefix>/share/zsh/site-functions
 #         once that is on fpath, as doc/install.md says; and, installed with the
@@ -14,18 +14,16 @@
 #   fish  fish completes both forms when <prefix>/share is in XDG_DATA_DIRS,
 #         as doc/install.md says, for any prefix and for /usr/local
 #         (fish_completion.sh).
-#   git   "git stalewood" works with <prefix>/bin on PATH, and installed with
-#         the prefix /usr/local (git_command.sh).
+# The Git command is checked so by git_command/installed_git_command.sh.
 #
-# usage: installed_completion.sh bash|zsh|fish|git <cmake> <build dir> <packaging dir> [<version>]
+# usage: installed_completion.sh bash|zsh|fish <cmake> <build dir>
 # shellcheck source=../lib/lib.sh
 . "$(dirname "$0")/../lib/lib.sh"
 export LC_ALL=C.UTF-8
 shell=$1
 cmake=$2
 build=$3
-packaging=$4
-version=${5-}
+here=$(realpath "$(dirname "$0")")
 install() { # prefix, then environment assignments
   local prefix=$1
   shift
@@ -46,8 +44,8 @@ bash)
     fail "bash-completion does not load _git_stalewood from the installed git-stalewood: $loaded"
 
   install /usr/local DESTDIR="$scratch/stage"
-  bash "$packaging/in_root.sh" "$scratch/stage" /usr/local \
-    bash "$packaging/bash_completion.sh" --installed /usr/local/bin/stalewood
+  bash "$here/../lib/in_root.sh" "$scratch/stage" /usr/local \
+    bash "$here/bash_completion.sh" --installed /usr/local/bin/stalewood
   status=$?
   ((status == 77)) && exit 77
   ((status == 0)) || fail "bash-completion alone, after cmake --install --prefix /usr/local"
@@ -58,37 +56,28 @@ zsh)
   [[ $bound == _stalewood ]] || fail "compinit does not bind the installed _stalewood: $bound"
 
   install /usr/local DESTDIR="$scratch/stage"
-  bash "$packaging/zsh_in_root.sh" "$scratch/stage" /usr/local /usr/local/share/zsh/site-functions \
-    "$scratch/stage/usr/local/bin/stalewood" "$packaging"
+  bash "$here/zsh_in_root.sh" "$scratch/stage" /usr/local /usr/local/share/zsh/site-functions \
+    "$scratch/stage/usr/local/bin/stalewood"
   status=$?
   ((status == 77)) && exit 77
   ((status == 0)) || fail "zsh with its default fpath, after cmake --install --prefix /usr/local"
   ;;
 fish)
   PATH=$prefix/bin:$PATH XDG_DATA_DIRS=$prefix/share \
-    bash "$packaging/fish_completion.sh" --installed "$prefix/bin/stalewood" ||
+    bash "$here/fish_completion.sh" --installed "$prefix/bin/stalewood" ||
     fail "fish with XDG_DATA_DIRS=$prefix/share"
 
   # fish searches /usr/local/share only when it is in XDG_DATA_DIRS, as it is
   # where that is set to the XDG base directories' default.
   install /usr/local DESTDIR="$scratch/stage"
-  bash "$packaging/in_root.sh" "$scratch/stage" /usr/local env XDG_DATA_DIRS=/usr/local/share:/usr/share \
-    bash "$packaging/fish_completion.sh" --installed /usr/local/bin/stalewood
+  bash "$here/../lib/in_root.sh" "$scratch/stage" /usr/local env XDG_DATA_DIRS=/usr/local/share:/usr/share \
+    bash "$here/fish_completion.sh" --installed /usr/local/bin/stalewood
   status=$?
   ((status == 77)) && exit 77
   ((status == 0)) || fail "fish with XDG_DATA_DIRS=/usr/local/share:/usr/share, after cmake --install --prefix /usr/local"
   ;;
-git)
-  PATH=$prefix/bin:$PATH bash "$packaging/git_command.sh" "$version" || fail "git with $prefix/bin on PATH"
-
-  install /usr/local DESTDIR="$scratch/stage"
-  bash "$packaging/in_root.sh" "$scratch/stage" /usr/local bash "$packaging/git_command.sh" "$version"
-  status=$?
-  ((status == 77)) && exit 77
-  ((status == 0)) || fail "git after cmake --install --prefix /usr/local"
-  ;;
 *)
-  echo "usage: installed_completion.sh bash|zsh|fish|git <cmake> <build dir> <packaging dir> [<version>]" >&2
+  echo "usage: installed_completion.sh bash|zsh|fish <cmake> <build dir>" >&2
   exit 2
   ;;
 esac

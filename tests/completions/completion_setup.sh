@@ -21,7 +21,7 @@ source_dir=$1
 binary=$2
 helpers=$(dirname "${BASH_SOURCE[0]}")
 
-names=$(bash "$helpers/option_names.sh" "$binary") || { echo "FAIL: see above"; exit 1; }
+names=$(bash "$helpers/../lib/option_names.sh" "$binary") || { echo "FAIL: see above"; exit 1; }
 # shellcheck disable=SC2086 # one name a word
 all_single=$(printf -- '-%s\n' $names | sort | paste -sd ' ')
 all_double=${all_single//-/--}
@@ -32,8 +32,8 @@ mkdir -p "$HOME"
 
 unset prefix
 if [[ $source_dir != --installed ]]; then
-  # shellcheck source=tree.sh
-  . "$helpers/tree.sh"
+  # shellcheck source=../lib/tree.sh
+  . "$helpers/../lib/tree.sh"
   source_dir=$(realpath "$source_dir")
   prefix=$scratch/prefix
   while read -r path how from; do

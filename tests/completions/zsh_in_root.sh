@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Checks a zsh completion the way a user meets it once a package is
-# installed: in_root.sh lays the <prefix> of the root-like tree <root> (an
+# installed: lib/in_root.sh lays the <prefix> of the root-like tree <root> (an
 # unpacked .deb, or a staged cmake --install) over the system's, and
 # zsh_completion.zsh runs an interactive zsh there with zsh's own default
 # fpath, which must find _stalewood in <completion dir>, and git-stalewood on
@@ -9,13 +9,13 @@
 # Exits 77 (skipped) when this zsh does not search <completion dir> by
 # default, or when no mount namespace can be made here.
 #
-# usage: zsh_in_root.sh <root> <prefix> <completion dir> <stalewood binary> <packaging dir>
+# usage: zsh_in_root.sh <root> <prefix> <completion dir> <stalewood binary>
 set -u
 root=$(realpath "$1")
 prefix=$2
 dir=$3
 binary=$(realpath "$4")
-packaging=$(realpath "$5")
+here=$(realpath "$(dirname "$0")")
 
 if [[ ! -f $root$dir/_stalewood ]]; then
   echo "FAIL: no $dir/_stalewood in $root"
@@ -26,5 +26,5 @@ if ! zsh -fc 'print -rl -- $fpath' | grep -qxF "$dir"; then
   exit 77
 fi
 
-exec bash "$packaging/in_root.sh" "$root" "$prefix" \
-  zsh "$packaging/zsh_completion.zsh" --default-fpath "$dir" "$binary"
+exec bash "$here/../lib/in_root.sh" "$root" "$prefix" \
+  zsh "$here/zsh_completion.zsh" --default-fpath "$dir" "$binary"

@@ -34,7 +34,7 @@ binary=$2
 [[ -f $compdir/_stalewood ]] || { print -u2 "no _stalewood in $compdir"; exit 1 }
 [[ -f $compdir/_git-stalewood ]] || { print "FAIL: no _git-stalewood in $compdir"; exit 1 }
 
-names=(${(f)"$(bash ${0:A:h}/option_names.sh $binary)"})
+names=(${(f)"$(bash ${0:A:h}/../lib/option_names.sh $binary)"})
 (( $#names > 2 )) || { print "FAIL: no option names from the usage text of $binary"; exit 1 }
 double=(--$^names)
 all=(-$^names $double)

@@ -5,8 +5,8 @@
 # and checks the rows of its report.
 #
 # usage: report_check.sh <stalewood binary> [ARGUMENT...]
-# shellcheck source=../lib/lib.sh
-. "$(dirname "$0")/../lib/lib.sh"
+# shellcheck source=lib.sh
+. "$(dirname "$0")/lib.sh"
 export LC_ALL=C.UTF-8
 binary=("$@")
 repo=$scratch/repo
