@@ -250,19 +250,36 @@ TEST_F(GitChild, ListingFailuresShowTheirText) {
   }
 }
 
+// The target as typed, but for what an author's name shows as escapes
+// (controls, bytes that are not UTF-8, invisible characters), so that a
+// directory a shell completed cannot clear the screen or retitle the
+// window.
 TEST_F(GitChild, RepositoryCheckFailureShowsTheTargetOnly) {
   answer("check", "status", "128");
   answer("check", "err", "fatal: not a git repository\n");
-  for (const auto& [args, shown] : std::vector<std::pair<std::vector<std::string>, std::string>>{
-           {{}, "."}, {{"-path="}, "."}, {{"-path", ""}, "."}, {{"-path", "some/./where"}, "some/./where"}}) {
-    ASSERT_EQ(mkdir((work + "/some").c_str(), 0755) == 0 || errno == EEXIST, true);
-    ASSERT_EQ(mkdir((work + "/some/where").c_str(), 0755) == 0 || errno == EEXIST, true);
+  ASSERT_EQ(mkdir((work + "/some").c_str(), 0755), 0);
+  const std::vector<std::pair<std::vector<std::string>, std::string>> cases = {
+      {{}, "."},
+      {{"-path="}, "."},
+      {{"-path", ""}, "."},
+      {{"-path", "some/./where"}, "some/./where"},
+      {{"-path", "some/a\\b \"c\""}, "some/a\\b \"c\""},
+      {{"-path", "some/Ann\xC2\xA0Lee \xE6\x97\xA5\xE6\x9C\xAC"}, "some/Ann\xC2\xA0Lee \xE6\x97\xA5\xE6\x9C\xAC"},
+      {{"-path", "some/\x1B[2J"}, "some/\\x1b[2J"},
+      {{"-path", "some/\x1B]0;owned\x07x"}, "some/\\x1b]0;owned\\ax"},
+      {{"-path", "some/ma\xE2\x80\x8Bin\xFF"}, "some/ma\\u200bin\\xff"},
+      {{"-path", "some/fix-\xE2\x80\xAEtxt.exe"}, "some/fix-\\u202etxt.exe"},
+  };
+  for (const auto& [args, shown] : cases) {
+    if (args.size() == 2 && !args[1].empty()) {
+      ASSERT_EQ(mkdir((work + "/" + args[1]).c_str(), 0755), 0) << args[1];
+    }
     const Outcome outcome = runTool(args);
     EXPECT_EQ(outcome.exitStatus, 1);
     EXPECT_EQ(outcome.out, "");
     EXPECT_EQ(outcome.err, "Error: not a git repository (or path not found): " + shown + "\n");
   }
-  EXPECT_EQ(calls().size(), 4u) << "only the check ran";
+  EXPECT_EQ(calls().size(), cases.size()) << "only the check ran";
 }
 
 TEST_F(GitChild, NoRecordsMeansNoCurrentBranchQuery) {
@@ -379,6 +396,7 @@ TEST_F(GitChild, ListingErrorTextsForLookupAndStart) {
       {{}, gone, notFound},
       {{"-path", "brief"}, relativeLeft, relative},
       {{"-path", "brief"}, vanish, "chdir brief: no such file or directory"},
+      {{"-path", "brief\x1B[2J"}, vanish, "chdir brief\\x1b[2J: no such file or directory"},
       // The target turns into a link to itself, or into a file on the
       // target's path: the check's reason is the one the listing gives.
       {{"-path", "brief"},
@@ -397,7 +415,7 @@ TEST_F(GitChild, ListingErrorTextsForLookupAndStart) {
     // The tool's directory holds the target only when there is one, so
     // that it can be removed.
     ASSERT_EQ(mkdir(work.c_str(), 0755) == 0 || errno == EEXIST, true);
-    const std::string target = work + "/brief";
+    const std::string target = work + "/" + (c.args.empty() ? "brief" : c.args[1].substr(0, c.args[1].find('/')));
     unlink(target.c_str());  // a link or a file a row left; not a directory
     if (c.args.empty()) {
       ASSERT_EQ(rmdir(target.c_str()) == 0 || errno == ENOENT, true);

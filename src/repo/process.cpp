@@ -18,6 +18,7 @@
 #include "repo/environment.h"
 #include "repo/path.h"
 #include "sys/errors.h"
+#include "text/escape.h"
 
 // POSIX leaves the declaration to the program; glibc only makes one with
 // _GNU_SOURCE, which g++ and clang++ define for C++.
@@ -281,10 +282,16 @@ Result<void> runGit(std::string_view dir, std::span<const std::string_view> args
 
   // Checked before the start, so that a target that is not there costs no
   // child. The failure names the step that the check stands in for, the
-  // child's change into the target.
+  // child's change into the target, and shows the target as an author's
+  // name is shown, so that a control character in it reaches no terminal.
   const std::string target(dir);
   struct stat status;
-  if (stat(target.c_str(), &status) != 0) return Failure{"chdir " + target + ": " + errnoReason(errno)};
+  if (stat(target.c_str(), &status) != 0) {
+    const std::string reason = errnoReason(errno);
+    std::string text = "chdir ";
+    showText(target, &text);
+    return Failure{text + ": " + reason};
+  }
 
   const Result<pid_t> pid = spawn(*program, target, args, env, streams);
   if (!pid) return pid.failure();
