@@ -81,8 +81,9 @@ TEST_F(GitChild, RunsTheThreeCommandsInTheTargetDirectory) {
 // Whoever starts the tool may leave signals ignored or blocked, and both
 // survive exec: an ignored SIGCHLD would have the kernel reap git before
 // the tool waits for it. Git starts with every signal at its default and
-// none blocked, but for an ignored SIGINT or SIGHUP, which nohup and a
-// shell's background job set for every program they start.
+// none blocked, but for an ignored SIGINT, SIGHUP or SIGQUIT, which nohup
+// and a shell's background job set for every program they start, and the
+// C library's own two (32 and 33), which its posix_spawn leaves ignored.
 TEST_F(GitChild, StartsGitWithDefaultSignalsWhateverTheToolStartedWith) {
   if (emulated()) GTEST_SKIP() << "under qemu-user git starts with the emulator's signal state";
   writeFile(bin + "/git", readFile(ARGV0_GIT_PROGRAM), 0755);
@@ -94,11 +95,13 @@ TEST_F(GitChild, StartsGitWithDefaultSignalsWhateverTheToolStartedWith) {
   for (int signal : {SIGINT, SIGHUP, SIGQUIT, SIGTERM, SIGPIPE, SIGCHLD, SIGUSR1, SIGALRM, SIGTSTP, SIGTTOU}) {
     everything.push_back(option("--ignore=", signal));
   }
+  const std::uint64_t internal = bit(32) | bit(33);
   const std::vector<std::pair<std::vector<std::string>, std::uint64_t>> cases = {
       {{option("--ignore=", SIGCHLD)}, 0},
       {{option("--block=", SIGCHLD)}, 0},
       {{option("--ignore=", SIGINT), option("--ignore=", SIGHUP)}, bit(SIGINT) | bit(SIGHUP)},
-      {everything, bit(SIGINT) | bit(SIGHUP)},
+      {{option("--ignore=", SIGQUIT)}, bit(SIGQUIT)},
+      {everything, bit(SIGINT) | bit(SIGHUP) | bit(SIGQUIT)},
   };
   for (const auto& [options, ignoredByGit] : cases) {
     shell("rm -rf '" + control + "/calls' '" + control + "/count'");
@@ -109,9 +112,19 @@ TEST_F(GitChild, StartsGitWithDefaultSignalsWhateverTheToolStartedWith) {
     ASSERT_EQ(seen.size(), 3u) << testing::PrintToString(options);
     for (const Call& call : seen) {
       EXPECT_EQ(call.blockedSignals, 0u) << testing::PrintToString(options);
-      // glibc's posix_spawn leaves its own two, 32 and 33, as they were.
-      EXPECT_EQ(call.ignoredSignals & 0x7FFFFFFFu, ignoredByGit) << testing::PrintToString(options);
+      EXPECT_EQ(call.ignoredSignals, ignoredByGit | internal) << testing::PrintToString(options);
     }
+  }
+  // A shell without job control starts a background job with SIGINT and
+  // SIGQUIT ignored, and so Git; in the foreground, with neither.
+  for (const auto& [command, ignoredByGit] : std::vector<std::pair<std::string, std::uint64_t>>{
+           {toolCommand() + " & wait", bit(SIGINT) | bit(SIGQUIT)}, {toolCommand(), 0}}) {
+    shell("rm -rf '" + control + "/calls' '" + control + "/count'");
+    const Outcome outcome = run({.args = {"-c", command}, .env = env(), .cwd = work, .argv0 = "sh", .tool = "/bin/sh"});
+    EXPECT_NE(outcome.out.find("*main"), std::string::npos) << command << outcome.err;
+    const std::vector<Call> seen = calls();
+    ASSERT_EQ(seen.size(), 3u) << command;
+    for (const Call& call : seen) EXPECT_EQ(call.ignoredSignals & ~internal, ignoredByGit) << command;
   }
 }
 

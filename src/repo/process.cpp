@@ -201,11 +201,14 @@ int describeChild(const std::string& dir, const Streams& streams, posix_spawn_fi
   if (int error = posix_spawn_file_actions_adddup2(actions, streams.out.get(), 1); error != 0) return error;
   if (int error = posix_spawn_file_actions_adddup2(actions, streams.err.get(), 2); error != 0) return error;
   // Git starts with every signal at its default and none blocked, whatever
-  // the tool was started with, but for an ignored SIGINT or SIGHUP: that is
-  // what nohup and a shell's background job ask of every program they run.
+  // the tool was started with, but for an ignored SIGINT, SIGHUP or SIGQUIT:
+  // that is what nohup and a shell's background job (SIGINT and SIGQUIT,
+  // where the shell has no job control) ask of every program they run. The
+  // C library's posix_spawn leaves its two internal signals (32 and 33),
+  // which sigaddset refuses, ignored.
   sigset_t defaults;
   sigfillset(&defaults);
-  for (int kept : {SIGINT, SIGHUP}) {
+  for (int kept : {SIGINT, SIGHUP, SIGQUIT}) {
     if (isIgnored(kept)) sigdelset(&defaults, kept);
   }
   sigset_t none;
