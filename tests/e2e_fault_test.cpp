@@ -3,6 +3,7 @@
 #include <cerrno>
 #include <chrono>
 #include <csignal>
+#include <cstdint>
 #include <fcntl.h>
 #include <sstream>
 #include <sys/prctl.h>
@@ -122,6 +123,90 @@ TEST_F(Faults, OldKernelWithoutProcStartsGitWithOnlyTheStandardDescriptors) {
     ASSERT_EQ(seen.size(), 3u) << testing::PrintToString(options);
     for (const Call& call : seen) {
       EXPECT_EQ(call.openFds, (std::vector<int>{0, 1, 2})) << testing::PrintToString(options);
+    }
+  }
+}
+
+// A seccomp profile that refuses clone3 with EPERM, as Docker's did before
+// 20.10.10, fails the C library's posix_spawn, which falls back to clone
+// only on ENOSYS: the tool starts git by fork and exec instead, with all
+// that posix_spawn gives it (argument zero, directory, environment, process
+// group, descriptors, signals), there and with close_range refused too.
+// The C library's own two signals, 32 and 33, which the tool was started
+// with ignored (by the harness's posix_spawn), are at their default there.
+TEST_F(Faults, Clone3RefusedStartsGitByForkAndExec) {
+  if (emulated())
+    GTEST_SKIP() << "the starter's system call filter would apply to qemu-user, whose own threads need clone3";
+  writeFile(bin + "/git", readFile(ARGV0_GIT_PROGRAM), 0755);
+  answer("list", "out", "main|r|d|a\n");
+  answer("head", "out", "main\n");
+  const std::string target = work + "/sub dir";
+  ASSERT_EQ(mkdir(target.c_str(), 0755), 0);
+  const auto bit = [](int signal) { return std::uint64_t{1} << (signal - 1); };
+  for (const auto& [options, ignored] : std::vector<std::pair<std::vector<std::string>, std::uint64_t>>{
+           {{"--no-clone3", "--block=all", "--ignore=" + std::to_string(SIGQUIT),
+             "--ignore=" + std::to_string(SIGTERM)},
+            bit(SIGQUIT)},
+           {{"--no-clone3", "--no-close-range", "--ignore=" + std::to_string(SIGINT)}, bit(SIGINT)}}) {
+    SCOPED_TRACE(testing::PrintToString(options));
+    shell("rm -rf '" + control + "/calls' '" + control + "/count'");
+    const Outcome outcome = run({.args = {"-path", "sub dir"},
+                                 .env = env(),
+                                 .cwd = work,
+                                 .extraFds = {3, 4, 9, 63},
+                                 .starterOptions = options});
+    if (outcome.exitStatus == 77) GTEST_SKIP() << outcome.err;
+    EXPECT_EQ(outcome.exitStatus, 0) << outcome.err;
+    EXPECT_NE(outcome.out.find("*main"), std::string::npos);
+    const std::vector<Call> seen = calls();
+    ASSERT_EQ(seen.size(), 3u);
+    for (const Call& call : seen) {
+      EXPECT_EQ(call.argv0, "git");
+      EXPECT_EQ(call.cwd, target);
+      EXPECT_EQ(call.env.back(), "PWD=" + target);
+      EXPECT_EQ(call.processGroup, getpgrp());
+      EXPECT_EQ(call.openFds, (std::vector<int>{0, 1, 2}));
+      EXPECT_EQ(call.blockedSignals, 0u);
+      EXPECT_EQ(call.ignoredSignals, ignored);
+    }
+    EXPECT_EQ(seen[0].fds, (std::vector<std::string>{"0 /dev/null", "1 /dev/null", "2 /dev/null"}));
+    for (const Call* call : {&seen[1], &seen[2]}) {
+      ASSERT_EQ(call->fds.size(), 3u);
+      EXPECT_EQ(call->fds[0], "0 /dev/null");
+      EXPECT_EQ(call->fds[1].substr(0, 8), "1 pipe:[");
+      EXPECT_EQ(call->fds[2].substr(0, 8), "2 pipe:[");
+    }
+  }
+}
+
+// A start that fails after the check, in the child's change of directory
+// or in its exec, gives the same text whether posix_spawn started the
+// child or, clone3 refused, fork and exec did.
+TEST_F(Faults, StartFailuresReadTheSameWhenClone3IsRefused) {
+  if (emulated())
+    GTEST_SKIP() << "qemu-user runs posix_spawn's clone as a plain fork, and the filter would apply to it";
+  // The check puts a git that cannot run in its own place, whole.
+  const std::string replace = " > \"$0.new\" && chmod 0755 \"$0.new\" && mv \"$0.new\" \"$0\"\n";
+  const struct {
+    std::string check;  // what the check does to the sandbox
+    std::string error;
+  } cases[] = {
+      {"printf '\\177ELF not really'" + replace, "fork/exec " + bin + "/git: exec format error"},
+      {"printf '#!/nonexistent/interpreter\\n'" + replace, "fork/exec " + bin + "/git: no such file or directory"},
+      {"rmdir \"$PWD\" && : > \"$PWD\"\n", "fork/exec " + bin + "/git: not a directory"},
+  };
+  for (const std::vector<std::string>& options : std::vector<std::vector<std::string>>{{}, {"--no-clone3"}}) {
+    for (const auto& c : cases) {
+      SCOPED_TRACE(testing::PrintToString(options) + " " + c.check);
+      writeFile(bin + "/git", readFile(FAKE_GIT_SCRIPT), 0755);
+      const std::string target = work + "/brief";
+      unlink(target.c_str());
+      ASSERT_EQ(mkdir(target.c_str(), 0755) == 0 || errno == EEXIST, true);
+      answer("check", "sh", c.check);
+      const Outcome outcome = run({.args = {"-path", "brief"}, .env = env(), .cwd = work, .starterOptions = options});
+      if (outcome.exitStatus == 77) GTEST_SKIP() << outcome.err;
+      EXPECT_EQ(outcome.exitStatus, 1);
+      EXPECT_EQ(outcome.err, "Error running git for-each-ref: " + c.error + "\n");
     }
   }
 }

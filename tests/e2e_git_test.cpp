@@ -81,8 +81,9 @@ TEST_F(GitChild, RunsTheThreeCommandsInTheTargetDirectory) {
 // Whoever starts the tool may leave signals ignored or blocked, and both
 // survive exec: an ignored SIGCHLD would have the kernel reap git before
 // the tool waits for it. Git starts with every signal at its default and
-// none blocked, but for an ignored SIGINT or SIGHUP, which nohup and a
-// shell's background job set for every program they start.
+// none blocked, but for an ignored SIGINT, SIGHUP or SIGQUIT, which nohup
+// and a shell's background job set for every program they start, and the
+// C library's own two (32 and 33), which its posix_spawn leaves ignored.
 TEST_F(GitChild, StartsGitWithDefaultSignalsWhateverTheToolStartedWith) {
   if (emulated()) GTEST_SKIP() << "under qemu-user git starts with the emulator's signal state";
   writeFile(bin + "/git", readFile(ARGV0_GIT_PROGRAM), 0755);
@@ -94,11 +95,13 @@ TEST_F(GitChild, StartsGitWithDefaultSignalsWhateverTheToolStartedWith) {
   for (int signal : {SIGINT, SIGHUP, SIGQUIT, SIGTERM, SIGPIPE, SIGCHLD, SIGUSR1, SIGALRM, SIGTSTP, SIGTTOU}) {
     everything.push_back(option("--ignore=", signal));
   }
+  const std::uint64_t internal = bit(32) | bit(33);
   const std::vector<std::pair<std::vector<std::string>, std::uint64_t>> cases = {
       {{option("--ignore=", SIGCHLD)}, 0},
       {{option("--block=", SIGCHLD)}, 0},
       {{option("--ignore=", SIGINT), option("--ignore=", SIGHUP)}, bit(SIGINT) | bit(SIGHUP)},
-      {everything, bit(SIGINT) | bit(SIGHUP)},
+      {{option("--ignore=", SIGQUIT)}, bit(SIGQUIT)},
+      {everything, bit(SIGINT) | bit(SIGHUP) | bit(SIGQUIT)},
   };
   for (const auto& [options, ignoredByGit] : cases) {
     shell("rm -rf '" + control + "/calls' '" + control + "/count'");
@@ -109,9 +112,19 @@ TEST_F(GitChild, StartsGitWithDefaultSignalsWhateverTheToolStartedWith) {
     ASSERT_EQ(seen.size(), 3u) << testing::PrintToString(options);
     for (const Call& call : seen) {
       EXPECT_EQ(call.blockedSignals, 0u) << testing::PrintToString(options);
-      // glibc's posix_spawn leaves its own two, 32 and 33, as they were.
-      EXPECT_EQ(call.ignoredSignals & 0x7FFFFFFFu, ignoredByGit) << testing::PrintToString(options);
+      EXPECT_EQ(call.ignoredSignals, ignoredByGit | internal) << testing::PrintToString(options);
     }
+  }
+  // A shell without job control starts a background job with SIGINT and
+  // SIGQUIT ignored, and so Git; in the foreground, with neither.
+  for (const auto& [command, ignoredByGit] : std::vector<std::pair<std::string, std::uint64_t>>{
+           {toolCommand() + " & wait", bit(SIGINT) | bit(SIGQUIT)}, {toolCommand(), 0}}) {
+    shell("rm -rf '" + control + "/calls' '" + control + "/count'");
+    const Outcome outcome = run({.args = {"-c", command}, .env = env(), .cwd = work, .argv0 = "sh", .tool = "/bin/sh"});
+    EXPECT_NE(outcome.out.find("*main"), std::string::npos) << command << outcome.err;
+    const std::vector<Call> seen = calls();
+    ASSERT_EQ(seen.size(), 3u) << command;
+    for (const Call& call : seen) EXPECT_EQ(call.ignoredSignals & ~internal, ignoredByGit) << command;
   }
 }
 
@@ -250,19 +263,36 @@ TEST_F(GitChild, ListingFailuresShowTheirText) {
   }
 }
 
+// The target as typed, but for what an author's name shows as escapes
+// (controls, bytes that are not UTF-8, invisible characters), so that a
+// directory a shell completed cannot clear the screen or retitle the
+// window.
 TEST_F(GitChild, RepositoryCheckFailureShowsTheTargetOnly) {
   answer("check", "status", "128");
   answer("check", "err", "fatal: not a git repository\n");
-  for (const auto& [args, shown] : std::vector<std::pair<std::vector<std::string>, std::string>>{
-           {{}, "."}, {{"-path="}, "."}, {{"-path", ""}, "."}, {{"-path", "some/./where"}, "some/./where"}}) {
-    ASSERT_EQ(mkdir((work + "/some").c_str(), 0755) == 0 || errno == EEXIST, true);
-    ASSERT_EQ(mkdir((work + "/some/where").c_str(), 0755) == 0 || errno == EEXIST, true);
+  ASSERT_EQ(mkdir((work + "/some").c_str(), 0755), 0);
+  const std::vector<std::pair<std::vector<std::string>, std::string>> cases = {
+      {{}, "."},
+      {{"-path="}, "."},
+      {{"-path", ""}, "."},
+      {{"-path", "some/./where"}, "some/./where"},
+      {{"-path", "some/a\\b \"c\""}, "some/a\\b \"c\""},
+      {{"-path", "some/Ann\xC2\xA0Lee \xE6\x97\xA5\xE6\x9C\xAC"}, "some/Ann\xC2\xA0Lee \xE6\x97\xA5\xE6\x9C\xAC"},
+      {{"-path", "some/\x1B[2J"}, "some/\\x1b[2J"},
+      {{"-path", "some/\x1B]0;owned\x07x"}, "some/\\x1b]0;owned\\ax"},
+      {{"-path", "some/ma\xE2\x80\x8Bin\xFF"}, "some/ma\\u200bin\\xff"},
+      {{"-path", "some/fix-\xE2\x80\xAEtxt.exe"}, "some/fix-\\u202etxt.exe"},
+  };
+  for (const auto& [args, shown] : cases) {
+    if (args.size() == 2 && !args[1].empty()) {
+      ASSERT_EQ(mkdir((work + "/" + args[1]).c_str(), 0755), 0) << args[1];
+    }
     const Outcome outcome = runTool(args);
     EXPECT_EQ(outcome.exitStatus, 1);
     EXPECT_EQ(outcome.out, "");
     EXPECT_EQ(outcome.err, "Error: not a git repository (or path not found): " + shown + "\n");
   }
-  EXPECT_EQ(calls().size(), 4u) << "only the check ran";
+  EXPECT_EQ(calls().size(), cases.size()) << "only the check ran";
 }
 
 TEST_F(GitChild, NoRecordsMeansNoCurrentBranchQuery) {
@@ -397,6 +427,7 @@ TEST_F(GitChild, ListingErrorTextsForLookupAndStart) {
       {{}, gone, notFound},
       {{"-path", "brief"}, relativeLeft, relative},
       {{"-path", "brief"}, vanish, "chdir brief: no such file or directory"},
+      {{"-path", "brief\x1B[2J"}, vanish, "chdir brief\\x1b[2J: no such file or directory"},
       // The target turns into a link to itself, or into a file on the
       // target's path: the check's reason is the one the listing gives.
       {{"-path", "brief"},
@@ -415,7 +446,7 @@ TEST_F(GitChild, ListingErrorTextsForLookupAndStart) {
     // The tool's directory holds the target only when there is one, so
     // that it can be removed.
     ASSERT_EQ(mkdir(work.c_str(), 0755) == 0 || errno == EEXIST, true);
-    const std::string target = work + "/brief";
+    const std::string target = work + "/" + (c.args.empty() ? "brief" : c.args[1].substr(0, c.args[1].find('/')));
     unlink(target.c_str());  // a link or a file a row left; not a directory
     if (c.args.empty()) {
       ASSERT_EQ(rmdir(target.c_str()) == 0 || errno == ENOENT, true);

@@ -1,4 +1,5 @@
 // The tool against real repositories made with the real git.
+#include <algorithm>
 #include <clocale>
 #include <cstdint>
 #include <ctime>
@@ -182,17 +183,41 @@ TEST_F(RealRepo, NamesWithBarsAndHeadAreListedWhole) {
 }
 
 // The current branch's name is trimmed of what Git adds to it alone: with
-// HEAD on a name that ends in a no-break space, the marker goes there and
-// not to the branch without it.
-TEST_F(RealRepo, TheCurrentBranchEndsWhereGitsLineDoes) {
-  const std::string repo = newRepo();
-  commitAged(repo, 2);
-  git(repo, "git checkout -q -b 'main\xC2\xA0'");
-
-  const Outcome outcome = tool({}, repo);
-  ASSERT_EQ(outcome.exitStatus, 0) << outcome.err;
-  EXPECT_TRUE(lineWith(outcome.out, "main\\u00a0").starts_with("*main\\u00a0   ")) << outcome.out;
-  EXPECT_TRUE(lineWith(outcome.out, "main   ").starts_with(" main   ")) << outcome.out;
+// Only ASCII white space is trimmed, from the listing's ends and from the
+// current branch's name: HEAD on a name that ends or begins with a no-break
+// space marks that branch and not the one without it, also where it is
+// the listing's first line (names sort by bytes, so U+00A0 comes before
+// every other character past ASCII), and the last line's author keeps the
+// ideographic space it ends with.
+TEST_F(RealRepo, NamesAndAuthorsKeepTheirSpacesOutsideAscii) {
+  const std::string nbsp = "\xC2\xA0";
+  const std::string u = "\xC3\xBC";
+  const std::string last =
+      "git checkout -q -b '" + u + "' && GIT_AUTHOR_NAME='Ann\xE3\x80\x80' git commit -q --allow-empty -m c";
+  const struct {
+    std::string branches;  // made after a first commit on main
+    std::string marked;    // the start of the one row marked
+    std::string unmarked;  // the start of a row that is not
+    std::string author;    // an author cell, where it matters
+  } cases[] = {
+      {"git checkout -q -b 'main" + nbsp + "'", "*main\\u00a0   ", " main   ", ""},
+      {"git branch -m '" + nbsp + u + "' && " + last, "*" + u + "   ", " \\u00a0" + u, "   Ann\xE3\x80\x80   "},
+      {"git branch -m '" + nbsp + u + "' && " + last + " && git checkout -q '" + nbsp + u + "'", "*\\u00a0" + u,
+       " " + u + "   ", "   Ann\xE3\x80\x80   "},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.branches);
+    git(root, "rm -rf repo");
+    const std::string repo = newRepo();
+    commitAged(repo, 2);
+    git(repo, c.branches);
+    const Outcome outcome = tool({}, repo);
+    ASSERT_EQ(outcome.exitStatus, 0) << outcome.err;
+    EXPECT_EQ(std::count(outcome.out.begin(), outcome.out.end(), '*'), 2) << outcome.out;  // the row and the legend
+    EXPECT_NE(outcome.out.find("\n" + c.marked), std::string::npos) << outcome.out;
+    EXPECT_NE(outcome.out.find("\n" + c.unmarked), std::string::npos) << outcome.out;
+    EXPECT_NE(outcome.out.find(c.author), std::string::npos) << outcome.out;
+  }
 }
 
 // Screen columns of `text` as the C library measures them in C.UTF-8, not

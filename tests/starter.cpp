@@ -5,6 +5,8 @@
 //   --block=N        signal N blocked; --block=all blocks every signal
 //   --no-close-range close_range answered with ENOSYS, as by a kernel
 //                    before 5.9 (a seccomp filter, kept across exec)
+//   --no-clone3      clone3 refused with EPERM, as by Docker's seccomp
+//                    profile before 20.10.10 (likewise)
 //   --no-proc        an empty /proc, in a mount namespace of its own
 //   --as=KIB         a soft address-space limit of KIB KiB
 //   --nofile=N       a soft descriptor limit of N, below descriptors
@@ -38,11 +40,13 @@ int unable(const char* what) {
   return 77;
 }
 
-bool refuseCloseRange() {
+// Has the system call `number` fail with `error`, here and in every
+// program started from here.
+bool refuse(unsigned number, unsigned error) {
   sock_filter filter[] = {
       BPF_STMT(BPF_LD | BPF_W | BPF_ABS, offsetof(seccomp_data, nr)),
-      BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, __NR_close_range, 0, 1),
-      BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ERRNO | ENOSYS),
+      BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, number, 0, 1),
+      BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ERRNO | error),
       BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ALLOW),
   };
   sock_fprog program = {sizeof filter / sizeof filter[0], filter};
@@ -86,7 +90,9 @@ int main(int argc, char** argv) {
     } else if (option.starts_with("--block=")) {
       sigaddset(&blocked, static_cast<int>(std::strtol(value.c_str(), nullptr, 10)));
     } else if (option == "--no-close-range") {
-      if (!refuseCloseRange()) return unable("seccomp");
+      if (!refuse(__NR_close_range, ENOSYS)) return unable("seccomp");
+    } else if (option == "--no-clone3") {
+      if (!refuse(__NR_clone3, EPERM)) return unable("seccomp");
     } else if (option == "--no-proc") {
       if (!hideProc()) return unable("a mount namespace with an empty /proc");
     } else if (option.starts_with("--as=")) {

@@ -8,6 +8,7 @@
 #include "repo/git.h"
 #include "report/report.h"
 #include "sys/output.h"
+#include "text/escape.h"
 
 namespace stalewood {
 
@@ -55,7 +56,12 @@ int runTool(std::span<const std::string_view> argv) {
 
   const std::string_view dir = options.repoPath.empty() ? std::string_view(".") : options.repoPath;
   if (!checkRepository(dir)) {
-    writeError("Error: not a git repository (or path not found): " + std::string(dir) + "\n");
+    // The directory as an author's name is shown in the report: a name the
+    // shell completed may hold a control character, which must not reach
+    // the terminal.
+    std::string line = "Error: not a git repository (or path not found): ";
+    showText(dir, &line);
+    writeError(line + "\n");
     return 1;
   }
 

@@ -43,7 +43,7 @@ bool isHeadRef(std::string_view name) {
 }  // namespace
 
 std::vector<BranchInfo> parseBranchListing(std::string_view listing) {
-  const std::string_view text = trimSpace(listing);
+  const std::string_view text = trimAsciiSpace(listing);
   std::vector<BranchInfo> records;
   if (text.empty()) return records;
   // One record per line at most; a cheap upper bound avoids regrowth.

@@ -18,8 +18,9 @@ struct BranchInfo {
 inline constexpr std::string_view kListingFormat =
     "--format=%(refname:short)|%(committerdate:relative)|%(committerdate:iso8601)|%(authorname)";
 
-// Cuts a listing into records, in order. The whole text is trimmed once,
-// then cut at "\n"; empty lines and lines with fewer than three "|" are
+// Cuts a listing into records, in order. The whole text is trimmed of
+// ASCII white space once, then cut at "\n" (a first name or a last author
+// keeps a no-break space it begins or ends with); empty lines and lines with fewer than three "|" are
 // skipped, and so are symbolic refs: a name that is "HEAD" or ends in
 // "/HEAD". In a line with more than three "|" the name keeps as many of
 // them as it takes for the third field to read as a committer date, and

@@ -48,9 +48,16 @@ TEST(ParseBranchListing, CutsLinesIntoFourFields) {
       {"\n  a|r|d|x  \n  b|r|d|y  \n", {{"a", "r", "d", "x  "}, {"  b", "r", "d", "y"}}},
       {"a|r|d|x\r\nb|r|d|y\r\n", {{"a", "r", "d", "x\r"}, {"b", "r", "d", "y"}}},
       {"\xFF|\xC3|\t|\x01\n", {{"\xFF", "\xC3", "\t", "\x01"}}},
+      // Only ASCII white space is trimmed: a first name that begins with a
+      // no-break space, and a last author that ends with an ideographic
+      // space, keep them.
       {"\xC2\xA0"
        "a|r|d|x\xE3\x80\x80",
-       {{"a", "r", "d", "x"}}},
+       {{"\xC2\xA0"
+         "a",
+         "r", "d", "x\xE3\x80\x80"}}},
+      {"\xC2\xA0\xC3\xBC|r|d|x\n\xC3\xBC|r|d|y\xE2\x80\x83\n",
+       {{"\xC2\xA0\xC3\xBC", "r", "d", "x"}, {"\xC3\xBC", "r", "d", "y\xE2\x80\x83"}}},
   };
   for (const auto& c : cases) EXPECT_EQ(parse(c.listing), c.records) << testing::PrintToString(c.listing);
 }

@@ -3,6 +3,7 @@
 #include <cerrno>
 #include <climits>
 #include <csignal>
+#include <cstdint>
 #include <cstdlib>
 #include <dirent.h>
 #include <fcntl.h>
@@ -10,6 +11,7 @@
 #include <spawn.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
 #include <utility>
@@ -18,6 +20,7 @@
 #include "repo/environment.h"
 #include "repo/path.h"
 #include "sys/errors.h"
+#include "text/escape.h"
 
 // POSIX leaves the declaration to the program; glibc only makes one with
 // _GNU_SOURCE, which g++ and clang++ define for C++.
@@ -191,27 +194,141 @@ bool isIgnored(int signal) {
   return sigaction(signal, nullptr, &action) == 0 && action.sa_handler == SIG_IGN;
 }
 
+// The signals that Git starts with at their default: every one, whatever
+// the tool was started with, but an ignored SIGINT, SIGHUP or SIGQUIT,
+// which stays ignored: that is what nohup and a shell's background job
+// (SIGINT and SIGQUIT, where the shell has no job control) ask of every
+// program they run.
+sigset_t signalsAtDefault() {
+  sigset_t defaults;
+  sigfillset(&defaults);
+  for (int kept : {SIGINT, SIGHUP, SIGQUIT}) {
+    if (isIgnored(kept)) sigdelset(&defaults, kept);
+  }
+  return defaults;
+}
+
 // The child's descriptors, directory and signals, in `actions` and
 // `attributes`; gives 0 or the error number of the first call that failed.
-int describeChild(const std::string& dir, const Streams& streams, posix_spawn_file_actions_t* actions,
-                  posix_spawnattr_t* attributes) {
+int describeChild(const std::string& dir, const Streams& streams, const sigset_t& defaults,
+                  posix_spawn_file_actions_t* actions, posix_spawnattr_t* attributes) {
   if (int error = posix_spawn_file_actions_addchdir_np(actions, dir.c_str()); error != 0) return error;
   if (int error = posix_spawn_file_actions_adddup2(actions, streams.in.get(), 0); error != 0) return error;
   if (int error = posix_spawn_file_actions_adddup2(actions, streams.out.get(), 1); error != 0) return error;
   if (int error = posix_spawn_file_actions_adddup2(actions, streams.err.get(), 2); error != 0) return error;
-  // Git starts with every signal at its default and none blocked, whatever
-  // the tool was started with, but for an ignored SIGINT or SIGHUP: that is
-  // what nohup and a shell's background job ask of every program they run.
-  sigset_t defaults;
-  sigfillset(&defaults);
-  for (int kept : {SIGINT, SIGHUP}) {
-    if (isIgnored(kept)) sigdelset(&defaults, kept);
-  }
+  // Nothing blocked. The C library's posix_spawn leaves its two internal
+  // signals (32 and 33), which sigaddset refuses, ignored.
   sigset_t none;
   sigemptyset(&none);
   if (int error = posix_spawnattr_setsigdefault(attributes, &defaults); error != 0) return error;
   if (int error = posix_spawnattr_setsigmask(attributes, &none); error != 0) return error;
   return posix_spawnattr_setflags(attributes, static_cast<short>(POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETSIGMASK));
+}
+
+// Starts the child with posix_spawn; gives 0 or the error number.
+int spawnChild(const std::string& program, const std::string& dir, char* const* argv, char* const* envp,
+               const Streams& streams, const sigset_t& defaults, pid_t& pid) {
+  posix_spawn_file_actions_t actions;
+  int error = posix_spawn_file_actions_init(&actions);
+  if (error != 0) return error;
+  posix_spawnattr_t attributes;
+  error = posix_spawnattr_init(&attributes);
+  if (error != 0) {
+    posix_spawn_file_actions_destroy(&actions);
+    return error;
+  }
+  error = describeChild(dir, streams, defaults, &actions, &attributes);
+  if (error == 0) error = posix_spawn(&pid, program.c_str(), &actions, &attributes, argv, envp);
+  posix_spawnattr_destroy(&attributes);
+  posix_spawn_file_actions_destroy(&actions);
+  return error;
+}
+
+// What the forked child is given, all made before the fork: after it, the
+// child calls only functions that are safe in a signal handler (and the C
+// library's syscall(), which only traps and sets errno).
+struct ForkedChild {
+  const char* program;
+  const char* dir;
+  char* const* argv;
+  char* const* envp;
+  int in, out, err;
+  int report;  // the write end of the pipe that carries a failure's number
+  const sigset_t* defaults;
+  int firstUserSignal;  // SIGRTMIN: the C library keeps those below it
+};
+
+// The C library's sigaction refuses the signals it keeps for itself (32
+// and 33, from the kernel's first real-time signal to SIGRTMIN), which the
+// tool may have been started with ignored; the system call sets them to
+// their default all the same. A zeroed kernel sigaction is SIG_DFL with no
+// flags on every architecture, whatever the order of its fields.
+void defaultInternalSignals(int firstUserSignal) {
+  constexpr int kFirstRealtime = 32;
+  const std::uint64_t zeroed[8] = {};
+  for (int signal = kFirstRealtime; signal < firstUserSignal; ++signal) {
+    (void)syscall(SYS_rt_sigaction, signal, zeroed, nullptr, (NSIG - 1) / 8);
+  }
+}
+
+// The forked child: the dispositions, descriptors, directory and mask that
+// posix_spawn would have set, but with the C library's two signals at
+// their default rather than ignored, then the program. A failure's error
+// number goes to the tool through the report pipe, which the exec closes.
+[[noreturn]] void runForkedChild(const ForkedChild& child) {
+  struct sigaction action = {};
+  action.sa_handler = SIG_DFL;
+  sigemptyset(&action.sa_mask);
+  for (int signal = 1; signal < NSIG; ++signal) {
+    if (sigismember(child.defaults, signal) == 1) (void)sigaction(signal, &action, nullptr);
+  }
+  defaultInternalSignals(child.firstUserSignal);
+  int error = 0;
+  if (dup2(child.in, 0) < 0 || dup2(child.out, 1) < 0 || dup2(child.err, 2) < 0 || chdir(child.dir) != 0) {
+    error = errno;
+  } else {
+    sigset_t none;
+    sigemptyset(&none);
+    sigprocmask(SIG_SETMASK, &none, nullptr);
+    execve(child.program, child.argv, child.envp);
+    error = errno;
+  }
+  while (write(child.report, &error, sizeof error) < 0 && errno == EINTR) {
+  }
+  _exit(127);
+}
+
+// Starts the child with fork and execve, as posix_spawn would have; gives
+// its process id, or the failure of the step that failed, in the tool or
+// in the child, with posix_spawn's text. Every signal is blocked across the
+// fork, so that none reaches the child before its dispositions are set.
+Result<pid_t> forkChild(const std::string& program, const std::string& dir, char* const* argv, char* const* envp,
+                        const Streams& streams, const sigset_t& defaults) {
+  Fd reportRead, reportWrite;
+  // The child's dup2 steps must not land on the end it writes to.
+  if (auto opened = openPipe(reportRead, reportWrite); !opened) return opened.failure();
+  const ForkedChild child = {
+      program.c_str(),   dir.c_str(),       argv,      envp,    streams.in.get(), streams.out.get(),
+      streams.err.get(), reportWrite.get(), &defaults, SIGRTMIN};
+  sigset_t all, saved;
+  sigfillset(&all);
+  sigprocmask(SIG_SETMASK, &all, &saved);
+  const pid_t pid = fork();
+  if (pid == 0) runForkedChild(child);
+  const int forkError = errno;
+  sigprocmask(SIG_SETMASK, &saved, nullptr);
+  if (pid < 0) return Failure{"fork/exec " + program + ": " + errnoReason(forkError)};
+  reportWrite.reset();
+  int childError = 0;
+  ssize_t got;
+  while ((got = ::read(reportRead.get(), &childError, sizeof childError)) < 0 && errno == EINTR) {
+  }
+  // Nothing to read: the exec closed the pipe, and Git runs.
+  if (got != static_cast<ssize_t>(sizeof childError)) return pid;
+  int status;
+  while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+  }
+  return Failure{"fork/exec " + program + ": " + errnoReason(childError)};
 }
 
 // Starts `program` in `dir` with the child's ends of `streams` as its
@@ -234,22 +351,17 @@ Result<pid_t> spawn(const std::string& program, const std::string& dir, std::spa
   restoreChildSignal();
   closeInheritedOnExec();
 
-  posix_spawn_file_actions_t actions;
-  int error = posix_spawn_file_actions_init(&actions);
-  if (error != 0) return Failure{"fork/exec " + program + ": " + errnoReason(error)};
-  posix_spawnattr_t attributes;
-  error = posix_spawnattr_init(&attributes);
-  if (error != 0) {
-    posix_spawn_file_actions_destroy(&actions);
-    return Failure{"fork/exec " + program + ": " + errnoReason(error)};
-  }
-  error = describeChild(dir, streams, &actions, &attributes);
+  const sigset_t defaults = signalsAtDefault();
   pid_t pid = 0;
-  if (error == 0) error = posix_spawn(&pid, program.c_str(), &actions, &attributes, argv.data(), envp.data());
-  posix_spawnattr_destroy(&attributes);
-  posix_spawn_file_actions_destroy(&actions);
-  if (error != 0) return Failure{"fork/exec " + program + ": " + errnoReason(error)};
-  return pid;
+  const int error = spawnChild(program, dir, argv.data(), envp.data(), streams, defaults, pid);
+  if (error == 0) return pid;
+  // posix_spawn starts the child with clone3, and falls back to clone only
+  // where the kernel has no clone3 (ENOSYS). A seccomp profile that refuses
+  // clone3 with EPERM instead, as Docker's did before 20.10.10 and profiles
+  // copied from it still do, leaves it failing there; fork uses clone. An
+  // exec that itself fails with EPERM fails the same way again.
+  if (error == EPERM) return forkChild(program, dir, argv.data(), envp.data(), streams, defaults);
+  return Failure{"fork/exec " + program + ": " + errnoReason(error)};
 }
 
 Result<int> waitFor(pid_t pid) {
@@ -281,10 +393,16 @@ Result<void> runGit(std::string_view dir, std::span<const std::string_view> args
 
   // Checked before the start, so that a target that is not there costs no
   // child. The failure names the step that the check stands in for, the
-  // child's change into the target.
+  // child's change into the target, and shows the target as an author's
+  // name is shown, so that a control character in it reaches no terminal.
   const std::string target(dir);
   struct stat status;
-  if (stat(target.c_str(), &status) != 0) return Failure{"chdir " + target + ": " + errnoReason(errno)};
+  if (stat(target.c_str(), &status) != 0) {
+    const std::string reason = errnoReason(errno);
+    std::string text = "chdir ";
+    showText(target, &text);
+    return Failure{text + ": " + reason};
+  }
 
   const Result<pid_t> pid = spawn(*program, target, args, env, streams);
   if (!pid) return pid.failure();

@@ -4,16 +4,10 @@
 
 namespace stalewood {
 
-// True for the characters with the Unicode White_Space property.
-bool isUnicodeSpace(char32_t codePoint);
-
-// Removes the longest leading and trailing runs of Unicode white space.
-// The text is read as UTF-8; a byte sequence that is not valid UTF-8 is
-// a character that is not white space, so it ends a run.
-std::string_view trimSpace(std::string_view text);
-
 // Removes the leading and trailing ASCII white space (tab, line feed,
-// vertical tab, form feed, carriage return, space) and nothing else.
+// vertical tab, form feed, carriage return, space) and nothing else: white
+// space outside ASCII, such as a no-break space, may begin or end a branch
+// or author name, and stays.
 std::string_view trimAsciiSpace(std::string_view text);
 
 }  // namespace stalewood

@@ -7,35 +7,33 @@
 namespace stalewood {
 namespace {
 
-// Each text trimmed of Unicode white space and of ASCII's alone.
-TEST(Trim, RemovesWhiteSpaceAtBothEndsOnly) {
+// Each text trimmed of ASCII white space alone.
+TEST(Trim, RemovesAsciiWhiteSpaceAtBothEndsOnly) {
   const struct {
     std::string text;
     std::string trimmed;
-    std::string asciiTrimmed;
   } cases[] = {
-      {"", "", ""},
-      {" \t\n\v\f\r", "", ""},
-      {"  main \n", "main", "main"},
-      {"a b", "a b", "a b"},
-      {"\xC2\xA0main\xE3\x80\x80", "main", "\xC2\xA0main\xE3\x80\x80"},  // NBSP and ideographic space
-      {"\xE2\x80\xA8x\xE2\x80\x8A", "x", "\xE2\x80\xA8x\xE2\x80\x8A"},   // line separator, hair space
-      {"\xC2\x85x\xE1\x9A\x80", "x", "\xC2\x85x\xE1\x9A\x80"},           // NEL, ogham space mark
-      {"\xE2\x80\x8Bx", "\xE2\x80\x8Bx", "\xE2\x80\x8Bx"},               // zero width space is not white space
-      {"\xFF \n", "\xFF", "\xFF"},                                       // invalid byte ends the trailing run
-      {" \xA0x", "\xA0x", "\xA0x"},                                      // a lone 0xA0 is not NBSP
-      {"x \xC2", "x \xC2", "x \xC2"},                                    // truncated sequence ends the run
-      {"\r\nmain\r\n", "main", "main"},
-      {"main\xC2\xA0\n", "main", "main\xC2\xA0"},  // Git's line end after a name that ends in NBSP
+      {"", ""},
+      {" \t\n\v\f\r", ""},
+      {"  main \n", "main"},
+      {"a b", "a b"},
+      {"\xC2\xA0main\xE3\x80\x80", "\xC2\xA0main\xE3\x80\x80"},    // NBSP and ideographic space
+      {"\xE2\x80\xA8x\xE2\x80\x8A", "\xE2\x80\xA8x\xE2\x80\x8A"},  // line separator, hair space
+      {"\xC2\x85x\xE1\x9A\x80", "\xC2\x85x\xE1\x9A\x80"},          // NEL, ogham space mark
+      {"\xE2\x80\x8Bx", "\xE2\x80\x8Bx"},                          // zero width space
+      {"\xFF \n", "\xFF"},
+      {" \xA0x", "\xA0x"},
+      {"x \xC2", "x \xC2"},
+      {"\r\nmain\r\n", "main"},
+      {"main\xC2\xA0\n", "main\xC2\xA0"},  // Git's line end after a name that ends in NBSP
+      {" \n\xC2\xA0 \n", "\xC2\xA0"},      // ASCII white space on both sides of a no-break space
   };
-  for (const auto& c : cases) {
-    EXPECT_EQ(trimSpace(c.text), c.trimmed) << c.text;
-    EXPECT_EQ(trimAsciiSpace(c.text), c.asciiTrimmed) << c.text;
-  }
+  for (const auto& c : cases) EXPECT_EQ(trimAsciiSpace(c.text), c.trimmed) << c.text;
 }
 
-// Every white-space character, and the code points on each side of each
-// run of them, at both ends of a name.
+// Every character with Unicode's White_Space property, and the code points
+// on each side of each run of them, at both ends of a name: only ASCII's
+// are removed.
 TEST(Trim, EveryWhiteSpaceCharacterAndItsNeighbours) {
   const auto utf8 = [](char32_t c) {
     std::string out;
@@ -56,12 +54,11 @@ TEST(Trim, EveryWhiteSpaceCharacterAndItsNeighbours) {
   const char32_t others[] = {0x08,   0x0E,   0x1F,   0x21,   0x84,   0x86,   0x9F,   0xA1,   0x167F, 0x1681, 0x1FFF,
                              0x200B, 0x2027, 0x202A, 0x202E, 0x2030, 0x205E, 0x2060, 0x2FFF, 0x3001, 0xFEFF};
   for (const char32_t c : spaces) {
-    EXPECT_TRUE(isUnicodeSpace(c)) << std::hex << static_cast<unsigned>(c);
-    EXPECT_EQ(trimSpace(utf8(c) + "x" + utf8(c)), "x") << std::hex << static_cast<unsigned>(c);
+    const std::string kept = c < 0x80 ? "x" : utf8(c) + "x" + utf8(c);
+    EXPECT_EQ(trimAsciiSpace(utf8(c) + "x" + utf8(c)), kept) << std::hex << static_cast<unsigned>(c);
   }
   for (const char32_t c : others) {
-    EXPECT_FALSE(isUnicodeSpace(c)) << std::hex << static_cast<unsigned>(c);
-    EXPECT_EQ(trimSpace(utf8(c) + "x" + utf8(c)), utf8(c) + "x" + utf8(c)) << std::hex << static_cast<unsigned>(c);
+    EXPECT_EQ(trimAsciiSpace(utf8(c) + "x" + utf8(c)), utf8(c) + "x" + utf8(c)) << std::hex << static_cast<unsigned>(c);
   }
 }
 
