@@ -4,7 +4,7 @@
 # repositories of a release, with its public key and a signed SHA256SUMS,
 # from every package that packaging made (packaging/make-repositories.sh says
 # what goes where). The key is named when the target runs, by
-# STALEWOOD_SIGNING_KEY in the environment; CONTRIBUTING.md has the steps
+# STALEWOOD_SIGNING_KEY in the environment; doc/releasing.md has the steps
 # of a release.
 
 set(STALEWOOD_REPOSITORY_URL "https://quorvexlabs.github.io/stalewood" CACHE STRING

@@ -18,7 +18,7 @@
 check_signing_key() {
   key=${STALEWOOD_SIGNING_KEY:-}
   if [[ -z $key ]]; then
-    die "STALEWOOD_SIGNING_KEY is not set, so nothing was written. Set it to the fingerprint of the release's signing key, whose secret part is in GnuPG's keyring (GNUPGHOME, else ~/.gnupg); gpg --list-secret-keys --with-colons prints it on the line that starts with fpr. CONTRIBUTING.md says how a release is made."
+    die "STALEWOOD_SIGNING_KEY is not set, so nothing was written. Set it to the fingerprint of the release's signing key, whose secret part is in GnuPG's keyring (GNUPGHOME, else ~/.gnupg); gpg --list-secret-keys --with-colons prints it on the line that starts with fpr. doc/releasing.md says how a release is made."
   fi
   if ! [[ $key =~ ^([0-9A-Fa-f]{40}|[0-9A-Fa-f]{64})$ ]]; then
     die "STALEWOOD_SIGNING_KEY must be the key's whole fingerprint (40 hexadecimal digits), not \"$key\"; nothing was written"
@@ -40,10 +40,10 @@ check_signing_key() {
     }')
   [[ $expires == none ]] && die "the key $key has no part that can sign; nothing was written"
   if ((expires != 0 && expires <= now)); then
-    die "the key $key expired on $(date -u -d "@$expires" '+%Y-%m-%d %H:%M UTC'); extend it (CONTRIBUTING.md, Making a release); nothing was written"
+    die "the key $key expired on $(date -u -d "@$expires" '+%Y-%m-%d %H:%M UTC'); extend it (doc/releasing.md, The release key); nothing was written"
   fi
   if ((expires != 0 && expires - now < 90 * 86400)); then
-    echo "warning: the key $key expires on $(date -u -d "@$expires" '+%Y-%m-%d %H:%M UTC'), in less than 90 days: extend it and publish it again (CONTRIBUTING.md, Making a release)" >&2
+    echo "warning: the key $key expires on $(date -u -d "@$expires" '+%Y-%m-%d %H:%M UTC'), in less than 90 days: extend it and publish it again (doc/releasing.md, The release key)" >&2
   fi
 }
 

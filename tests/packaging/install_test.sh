@@ -61,7 +61,16 @@ elif command -v dnf >/dev/null; then
   client=dnf
 elif command -v zypper >/dev/null; then
   client=zypper
-  sed -i 's/^ *rpm\.install\.excludedocs *=.*/rpm.install.excludedocs = no/' /etc/zypp/zypp.conf
+  # libzypp reads /etc/zypp/zypp.conf where the image has one, else the
+  # vendor's /usr/etc/zypp/zypp.conf (Tumbleweed's image has only that),
+  # and from libzypp 17.38 on the drop-ins of /etc/zypp/zypp.conf.d/ after
+  # either, the last by name winning: the setting goes into /etc's file
+  # where there is one, and into a drop-in named to sort last.
+  if [ -f /etc/zypp/zypp.conf ]; then
+    sed -i 's/^ *rpm\.install\.excludedocs *=.*/rpm.install.excludedocs = no/' /etc/zypp/zypp.conf
+  fi
+  mkdir -p /etc/zypp/zypp.conf.d
+  printf '[main]\nrpm.install.excludedocs = no\n' >/etc/zypp/zypp.conf.d/zzz-install-test.conf
   zypper --quiet --non-interactive refresh
 elif command -v pacman >/dev/null; then
   client=pacman
@@ -83,6 +92,13 @@ system_install() {
   apk) apk add --quiet "$@" ;;
   esac
 }
+
+# cmp and diff, which the report's check below uses: the Arch Linux, Rocky
+# Linux 9 and openSUSE images have neither (diffutils), where Debian's
+# Essential set and Alpine's busybox have both.
+if ! command -v cmp >/dev/null || ! command -v diff >/dev/null; then
+  system_install diffutils >"$work/log" 2>&1 || { cat "$work/log"; echo "FAIL: diffutils, for cmp and diff" && exit 1; }
+fi
 
 # What asks where the man pages and completions are: each one the system's
 # archive has (Rocky Linux and Amazon Linux have no fish, only EPEL does).
