@@ -379,7 +379,7 @@ if ((${#pacman_packages[@]})) || grep -q '^arch/' "$work/carried.list"; then
   merge 'arch/*'
   for dir in "$tree"/arch/*; do
     # The database names the highest version, whichever release is made last.
-    newest= newest_version=
+    newest='' newest_version=''
     for package in "$dir"/*.pkg.tar.zst; do
       [[ -f $package.sig ]] || die "${package#"$tree"/}: no signature, in this release or an earlier one's site index archive"
       version=$(bsdtar -xOf "$package" .PKGINFO | awk '/^pkgver = / { print $3 }')

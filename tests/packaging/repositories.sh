@@ -60,9 +60,10 @@ for dir in "${@:7}"; do
   package_dirs+=("$(realpath "$dir")")
 done
 # The second release's version, above this one for every client, and a
-# maintenance release's between the two.
-newer=$version.1
-older_line=$version.0.1
+# maintenance release's between the two, though its file names sort after
+# the second's.
+newer=$version.10
+older_line=$version.9
 
 # check_installed_tool TOOL CLIENT: the tool a client installed shows this
 # version's screen.
@@ -284,8 +285,10 @@ gpg --batch --list-packets "$first/stalewood-archive-keyring.gpg" 2>&1 | grep -q
   fail "a secret key in stalewood-archive-keyring.gpg"
 after=$(for dir in "${package_dirs[@]}"; do sha256sum "$dir"/*.rpm "$dir"/*.deb 2>/dev/null; done)
 [[ $before == "$after" ]] || fail "the target changed the packages that packaging made"
-# index.html names the key and every repository by its address.
-for text in "$key" "file://$served/apt" "file://$served/rpm/stalewood.repo" "file://$served/arch/\$arch" \
+# index.html names the key's fingerprint, on a line of its own, and every
+# repository by its address.
+grep -qx -- "$key" "$first/index.html" || fail "index.html does not show the key's fingerprint $key"
+for text in "file://$served/apt" "file://$served/rpm/stalewood.repo" "file://$served/arch/\$arch" \
   "file://$served/stalewood-archive-keyring.gpg" "Signed-By: /usr/share/keyrings/stalewood-archive-keyring.gpg" \
   "apt-get install stalewood-archive-keyring stalewood" "zypper addrepo" "pacman-key --lsign-key $key"; do
   grep -qF -- "$text" "$first/index.html" || fail "index.html does not say $text"
