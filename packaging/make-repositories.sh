@@ -349,7 +349,9 @@ if ((${#rpms[@]})) || grep -q '^rpm/' "$work/carried.list"; then
   site_sign --detach-sign --armor --output "$tree/rpm/repodata/repomd.xml.asc" "$tree/rpm/repodata/repomd.xml"
   cp "$tree/stalewood.asc" "$tree/rpm/repodata/repomd.xml.key"
   # autorefresh: zypper refreshes a repository by itself only when it says
-  # so (zypper addrepo takes it from this file); dnf has no such setting.
+  # so (zypper addrepo takes it from this file). dnf has no such setting
+  # and passes over it in /etc/yum.repos.d/, but dnf5's config-manager
+  # addrepo --from-repofile refuses the file for it.
   cat >"$tree/rpm/stalewood.repo" <<EOF
 [stalewood]
 name=stalewood
