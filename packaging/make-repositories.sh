@@ -211,9 +211,9 @@ for dir in "${previous[@]}"; do
           esac
           carry "$index/$path" "$path" "$dir"
           # The tree the archive came from was dated its files' time.
-          time=$(stat -c %Y "$index/$path")
-          if ((time > site_epoch)); then
-            site_epoch=$time
+          mtime=$(stat -c %Y "$index/$path")
+          if ((mtime > site_epoch)); then
+            site_epoch=$mtime
           fi
         done <"$work/index-members"
         ;;
