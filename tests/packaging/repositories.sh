@@ -103,6 +103,10 @@ made=$(($(date +%s) - 2 * 86400))
 key=$(new_key "$GNUPGHOME" "stalewood test" "$made" never)
 other_key=$(new_key "$other" "stalewood test" "$made" never)
 [[ -n $key && -n $other_key ]] || { echo "FAIL: no throwaway keys"; exit 1; }
+# The other key's part that signs (the newest that can, a subkey or the
+# primary key), by the long ID apt names.
+other_signer=$(gpg --homedir "$other" --batch --with-colons --list-keys "$other_key" 2>/dev/null |
+  awk -F: '($1 == "pub" || $1 == "sub") && $12 ~ /s/ { id = $5 } END { print id }')
 
 package_files() { # <pattern>: the files of every package directory that match
   local dir
@@ -714,7 +718,7 @@ for how in unsigned "another key" "a package changed"; do
       apt_error="is not signed" dnf_error="GPG signature is not available" zypper_error="is unsigned"
       pacman_error="failed retrieving file 'stalewood.db.sig'" ;;
     "another key")
-      apt_error="NO_PUBKEY ${other_key: -16}" dnf_error="repomd.xml GPG signature verification error"
+      apt_error="NO_PUBKEY $other_signer" dnf_error="repomd.xml GPG signature verification error"
       zypper_error="signed with an unknown key" pacman_error="unknown public key\|invalid or corrupted database" ;;
     *)
       apt_error="Hash Sum mismatch" dnf_error="Checksum doesn't match\|checksum" zypper_error="[Dd]igest\|[Cc]hecksum"
