@@ -33,9 +33,9 @@
 #                  (seconds since 1970) and expiring EXPIRY (gpg's form: 30d,
 #                  never) after; its passphrase, random and kept nowhere, is
 #                  preset in HOME's agent with gpg-preset-passphrase, as the
-#                  release workflow presets the release key's. Some 1.5 s
-#                  a key here (0.9 to 2.4 s over 20 keys), so each check
-#                  makes its own.
+#                  release workflow presets the release key's; quick
+#                  enough (CONTRIBUTING.md, Times) that each check makes
+#                  its own.
 #
 # No set -e: a check counts its failures and goes on, to show them all. No
 # pipefail either: the checks ask "does the listing hold X" with
@@ -95,8 +95,8 @@ finish() {
 gnupg_home() {
   mkdir -m 700 "$1"
   # The passphrase's key derivation at its cheapest: with the agent's own
-  # count, protecting each part of new_key's keys took some 2 s here, and a
-  # throwaway passphrase guards nothing.
+  # count, protecting its two parts made new_key take three times as long,
+  # and a throwaway passphrase guards nothing.
   printf '%s\n' allow-preset-passphrase 's2k-count 65536' >"$1/gpg-agent.conf"
   on_exit "gpgconf --homedir '$1' --kill all"
 }
