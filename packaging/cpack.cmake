@@ -34,6 +34,9 @@ set(CPACK_PROJECT_CONFIG_FILE ${PROJECT_BINARY_DIR}/cpack-generators.cmake)
 # .deb and the archive again in a reproducible way and writes SHA256SUMS.
 set(CPACK_PRE_BUILD_SCRIPTS ${CMAKE_CURRENT_LIST_DIR}/stamp-packages.cmake)
 set(CPACK_POST_BUILD_SCRIPTS ${CMAKE_CURRENT_LIST_DIR}/finish-packages.cmake)
+# The names of this build's packages and SBOM, the only ones its SHA256SUMS lists.
+set(CPACK_STALEWOOD_PACKAGE_FILES ${stalewood_deb} ${stalewood_rpm} ${stalewood_archive}.tar.gz ${stalewood_arch}
+    ${stalewood_sbom})
 # Keep build trees and editor litter out of a source package, should one be made.
 set(CPACK_SOURCE_IGNORE_FILES "/\\\\.git/" "/build/" "/bench/cache/" "/fuzz/corpus-run/")
 
@@ -98,7 +101,7 @@ set(CPACK_RPM_SPEC_MORE_DEFINE "%define packager ${CPACK_PACKAGE_CONTACT}
 %define clamp_mtime_to_source_date_epoch 1
 %global __requires_exclude ^rtld[(]GNU_HASH[)]$")
 
-# The Arch Linux package: stalewood-0.1.0-1-x86_64.pkg.tar.zst, its machine
+# The Arch Linux package: stalewood-<version>-1-x86_64.pkg.tar.zst, its machine
 # the build's (the target's when cross-building). cpack installs the arch
 # component into a staging tree and packaging/arch/make-package.cmake has
 # makepkg pack that tree with the PKGBUILD made from packaging/arch/PKGBUILD.in.

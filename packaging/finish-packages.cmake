@@ -19,9 +19,13 @@
 #     the packages (packaging/sbom.cmake).
 #   - SHA256SUMS in the package directory gets the package's SHA-256 in the
 #     format "sha256sum -c SHA256SUMS" checks (not that of the JSON file
-#     the External generator writes beside the Arch package). The lines of the other
-#     packages there are kept, so that "cpack -G DEB" and then "cpack -G TGZ"
-#     leave both, and those of files that are gone are dropped.
+#     the External generator writes beside the Arch package). The lines of this
+#     build's other packages there are kept, so that "cpack -G DEB" and then
+#     "cpack -G TGZ" leave both; those of files that are gone are dropped, and
+#     so are those of any other package, such as another version's, which
+#     cpack leaves in the directory when the version is raised: SHA256SUMS
+#     lists this version's packages alone, and the release takes only what
+#     it lists.
 
 # What the builder's environment would otherwise add to tar and gzip.
 unset(ENV{TAR_OPTIONS})
@@ -102,7 +106,8 @@ if(EXISTS ${sums_file})
     if(line MATCHES "^([0-9a-f]+)  (.+)$")
       set(sum ${CMAKE_MATCH_1})
       set(name ${CMAKE_MATCH_2})
-      if(NOT name IN_LIST made_names AND EXISTS ${package_dir}/${name})
+      if(name IN_LIST CPACK_STALEWOOD_PACKAGE_FILES AND NOT name IN_LIST made_names
+         AND EXISTS ${package_dir}/${name})
         list(APPEND entries "${name}\t${sum}")
       endif()
     endif()

@@ -3,14 +3,14 @@
 # packages (tests/packaging/CMakeLists.txt).
 #
 # stalewood_package_names(PREFIX PROCESSOR) sets, in the caller's scope,
-# for PROCESSOR as CMake names it (x86_64, aarch64, armv7):
+# for PROCESSOR as CMake names it (x86_64, aarch64, armv7), of version X:
 #   PREFIX_deb_arch  Debian's name of the machine: amd64, arm64, armhf
-#   PREFIX_deb       stalewood_0.1.0-1_amd64.deb
-#   PREFIX_rpm       stalewood-0.1.0-1.x86_64.rpm
-#   PREFIX_archive   stalewood-0.1.0-linux-x86_64, the archive's name and
+#   PREFIX_deb       stalewood_X-1_amd64.deb
+#   PREFIX_rpm       stalewood-X-1.x86_64.rpm
+#   PREFIX_archive   stalewood-X-linux-x86_64, the archive's name and
 #                    its one directory's, without .tar.gz
-#   PREFIX_arch      stalewood-0.1.0-1-x86_64.pkg.tar.zst
-#   PREFIX_sbom      stalewood-0.1.0-x86_64.cdx.json
+#   PREFIX_arch      stalewood-X-1-x86_64.pkg.tar.zst
+#   PREFIX_sbom      stalewood-X-x86_64.cdx.json
 function(stalewood_package_names prefix processor)
   if(processor STREQUAL "x86_64")
     set(deb_arch amd64)

@@ -23,11 +23,19 @@
 #   finish MESSAGE ends the check: MESSAGE when nothing failed, status 0;
 #                  status 1 otherwise;
 #   gnupg_home DIR makes DIR a GnuPG home of the check's own (mode 0700),
-#                  its agent stopped when the check ends;
+#                  whose agent takes preset passphrases, stopped when the
+#                  check ends;
 #   new_key HOME NAME CREATED EXPIRY
-#                  prints the fingerprint of a throwaway signing key made in
-#                  HOME without a passphrase, dated CREATED (seconds since
-#                  1970) and expiring EXPIRY (gpg's form: 30d, never) after.
+#                  prints the fingerprint of a throwaway release key made in
+#                  HOME in the release key's layout: an RSA 4096 primary key
+#                  that only certifies and an RSA 4096 signing subkey, their
+#                  self- and binding signatures SHA-512, dated CREATED
+#                  (seconds since 1970) and expiring EXPIRY (gpg's form: 30d,
+#                  never) after; its passphrase, random and kept nowhere, is
+#                  preset in HOME's agent with gpg-preset-passphrase, as the
+#                  release workflow presets the release key's; quick
+#                  enough (CONTRIBUTING.md, Times) that each check makes
+#                  its own.
 #
 # No set -e: a check counts its failures and goes on, to show them all. No
 # pipefail either: the checks ask "does the listing hold X" with
@@ -86,10 +94,24 @@ finish() {
 }
 gnupg_home() {
   mkdir -m 700 "$1"
+  # The passphrase's key derivation at its cheapest: with the agent's own
+  # count, protecting its two parts made new_key take three times as long,
+  # and a throwaway passphrase guards nothing.
+  printf '%s\n' allow-preset-passphrase 's2k-count 65536' >"$1/gpg-agent.conf"
   on_exit "gpgconf --homedir '$1' --kill all"
 }
 new_key() {
-  gpg --homedir "$1" --batch --quiet --faked-system-time "$3" --passphrase '' \
-    --quick-gen-key "$2 <test@example.invalid>" ed25519 sign "$4" 2>/dev/null
-  gpg --homedir "$1" --batch --with-colons --list-keys "$2" 2>/dev/null | awk -F: '/^fpr/ { print $10; exit }'
+  local home=$1 passphrase fingerprint grip
+  passphrase=$(head -c 24 /dev/urandom | base64)
+  local make=(gpg --homedir "$home" --batch --quiet --faked-system-time "$3" --cert-digest-algo SHA512
+    --pinentry-mode loopback --passphrase-fd 0)
+  printf '%s' "$passphrase" | "${make[@]}" --quick-gen-key "$2 <test@example.invalid>" rsa4096 cert "$4" 2>/dev/null
+  fingerprint=$(gpg --homedir "$home" --batch --with-colons --list-keys "$2 <test@example.invalid>" 2>/dev/null |
+    awk -F: '$1 == "fpr" { print $10; exit }')
+  printf '%s' "$passphrase" | "${make[@]}" --quick-add-key "$fingerprint" rsa4096 sign "$4" 2>/dev/null
+  for grip in $(gpg --homedir "$home" --batch --with-colons --with-keygrip --list-secret-keys "$fingerprint" 2>/dev/null |
+                awk -F: '$1 == "grp" { print $10 }'); do
+    printf '%s' "$passphrase" | GNUPGHOME=$home /usr/lib/gnupg/gpg-preset-passphrase --preset "$grip"
+  done
+  echo "$fingerprint"
 }
