@@ -180,9 +180,7 @@ expected=(PKGBUILD SHA256SUMS SHA256SUMS.asc release-notes.md
 for file in "$sources_dir"/*; do
   expected+=("${file##*/}")
 done
-# The site index archive, when the repositories target writes it.
-[[ -f $scratch/a/build/release/stalewood-$version-site-index.tar.gz ]] &&
-  expected+=("stalewood-$version-site-index.tar.gz")
+expected+=("stalewood-$version-site-index.tar.gz")
 for name in "${expected[@]}"; do
   [[ -f $dist/$name ]] || fail "no $name in the release"
 done
