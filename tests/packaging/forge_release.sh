@@ -70,14 +70,14 @@ drafted="([.releases[] | select(.tag_name == \"v0.2.0\")] | length == 1 and .[0]
   and ([.[0].assets[] | {name, digest}] | sort_by(.name)) == $built_assets)"
 
 fresh
-files "$scratch/v0.1.0" stalewood_0.1.0-1_amd64.deb=old
-release v0.1.0 published "$scratch/v0.1.0"
-release notav published "$scratch/v0.1.0"
+files "$scratch/v0.0.9" stalewood_0.0.9-1_amd64.deb=old
+release v0.0.9 published "$scratch/v0.0.9"
+release notav published "$scratch/v0.0.9"
 release v0.3.0 draft "$built"
 release v0.2.0 published "$built"
 run "previous" ok previous "$scratch/previous"
-[[ $(cat "$scratch/previous/tags") == "1 v0.1.0" ]] || fail "previous: the tags are $(cat "$scratch/previous/tags")"
-diff -r "$scratch/v0.1.0" "$scratch/previous/1" || fail "previous: v0.1.0's files are not its page's"
+[[ $(cat "$scratch/previous/tags") == "1 v0.0.9" ]] || fail "previous: the tags are $(cat "$scratch/previous/tags")"
+diff -r "$scratch/v0.0.9" "$scratch/previous/1" || fail "previous: v0.0.9's files are not its page's"
 [[ ! -e $scratch/previous/2 ]] || fail "previous: took $(ls "$scratch/previous/2")"
 grep -q "notav is not a v<version>" "$scratch/out" || fail "previous: no warning of notav: $(cat "$scratch/out")"
 
@@ -116,7 +116,7 @@ GH_FAKE_DROP=stalewood_0.2.0-1_amd64.deb run "an earlier try's file left" failed
 grep -q "does not hold this build's files" "$scratch/out" || fail "an earlier try's file left: $(cat "$scratch/out")"
 
 # publish, over the draft of each case's forge.
-for case in "v0.1.0 true" "v0.10.0 false"; do
+for case in "v0.0.9 true" "v0.10.0 false"; do
   read -r other latest <<<"$case"
   fresh
   files "$scratch/$other" "stalewood-${other#v}.deb=$other"
