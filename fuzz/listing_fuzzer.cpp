@@ -5,7 +5,7 @@
 // only beside a readable committer date or three empty fields that end
 // the line (a dateless ref), and the four fields joined by
 // "|" give the line back; the records are exactly those of a reference
-// parse with its own trimming.
+// parse with its own trimming of ASCII white space.
 
 #include <cstdint>
 #include <string>
@@ -20,10 +20,9 @@ using namespace stalewood;
 
 namespace {
 
-bool isWhiteSpace(char32_t c) {
-  return (c >= 0x09 && c <= 0x0D) || c == 0x20 || c == 0x85 || c == 0xA0 || c == 0x1680 ||
-         (c >= 0x2000 && c <= 0x200A) || c == 0x2028 || c == 0x2029 || c == 0x202F || c == 0x205F || c == 0x3000;
-}
+// Only ASCII's white space: a name may begin with a no-break space, and an
+// author end with an ideographic one.
+bool isWhiteSpace(char32_t c) { return (c >= 0x09 && c <= 0x0D) || c == 0x20; }
 
 // Trims by reading the characters from the left once and dropping the
 // white space ones at both ends.
