@@ -17,6 +17,8 @@ enum class Shows : unsigned char {
   AsItIs,
   EscapedInNames,  // white space other than ASCII's
   Escaped,         // shown as nothing, or as a line break
+  Joining,         // a joiner or a variation selector: as it is only where
+                   // it joins or selects something
 };
 
 // A run of consecutive code points that each take `width` columns and are
@@ -155,6 +157,18 @@ bool followsJoiner(std::string_view text, std::size_t pos, std::size_t written) 
   return pos - written >= 3 && text[pos - 1] == '\x8D' && text[pos - 2] == '\x80' && text[pos - 3] == '\xE2';
 }
 
+constexpr char32_t kEmojiSelector = 0xFE0F;
+constexpr std::string_view kKeycap = "\xE2\x83\xA3";  // U+20E3 COMBINING ENCLOSING KEYCAP
+
+// True when the emoji selector at `pos`, `length` bytes long, is one of a
+// keycap sequence: 0 to 9, # or *, the selector, then U+20E3.
+bool inKeycap(std::string_view text, std::size_t pos, std::size_t length) {
+  if (pos == 0) return false;
+  const char base = text[pos - 1];
+  return ((base >= '0' && base <= '9') || base == '#' || base == '*') &&
+         text.substr(pos + length, kKeycap.size()) == kKeycap;
+}
+
 // The escape of a character that has no control escape: \uNNNN, or
 // \UNNNNNNNN past the basic plane.
 std::string_view codePointEscape(char32_t c, EscapeBuffer& buffer) {
@@ -165,10 +179,14 @@ std::string_view codePointEscape(char32_t c, EscapeBuffer& buffer) {
 // ASCII in it: printable ASCII a column a byte, passed over a word at a
 // time where it can; any other character that is shown as it is its width,
 // looked up in the run of the last one when it falls there; an escape a
-// column a byte of it. When `Writes`, it also appends to `*out` what lies
-// between two escapes, in one piece, and each escape. One loop, made once
-// for each, so that counting, which the report does for every cell, costs
-// nothing for the writing.
+// column a byte of it. A joiner or a variation selector is shown as it is
+// only just after a character shown as it is that is neither ASCII nor a
+// joiner or selector (a joiner also just after a selector so shown, as in
+// an emoji sequence), and the emoji selector of a keycap sequence; anywhere
+// else it joins or selects nothing and is escaped. When `Writes`, it also
+// appends to `*out` what lies between two escapes, in one piece, and each
+// escape. One loop, made once for each, so that counting, which the report
+// does for every cell, costs nothing for the writing.
 template <bool Writes>
 Shown walk(std::string_view text, std::string* out, Shows escapedFrom) {
   const std::size_t size = text.size();
@@ -176,6 +194,10 @@ Shown walk(std::string_view text, std::string* out, Shows escapedFrom) {
   WidthRun recent = kLatin;
   std::size_t pos = 0;
   std::size_t written = 0;  // the bytes before this are in *out
+  // Where a variation selector, and where a joiner, would follow a
+  // character it can select or join.
+  std::size_t selects = std::string_view::npos;
+  std::size_t joins = std::string_view::npos;
   while (pos < size) {
     if (size - pos >= kWord && isPrintableWord(wordAt(text, pos))) {
       pos += kWord;
@@ -196,7 +218,17 @@ Shown walk(std::string_view text, std::string* out, Shows escapedFrom) {
           // its column.
           if (!followsJoiner(text, pos, written)) shown.columns += static_cast<std::size_t>(recent.width);
           pos += length;
+          selects = joins = pos;
           continue;
+        }
+        if (recent.shows == Shows::Joining) {
+          const bool joiner = (c | 1) == 0x200D;
+          if (pos == (joiner ? joins : selects) || (c == kEmojiSelector && inKeycap(text, pos, length))) {
+            shown.columns += static_cast<std::size_t>(recent.width);
+            pos += length;
+            if (!joiner) joins = pos;
+            continue;
+          }
         }
       }
       EscapeBuffer buffer;
