@@ -293,6 +293,7 @@ TEST(Escape, JoinersAndSelectorsOnlyWhereTheyJoinOrSelect) {
       {"\xE2\x80\x8Cx", R"(\u200cx)", 7},
       {"\xF3\xA0\x84\x80", R"(\U000e0100)", 10},
       {"\t\xE2\x80\x8C", R"(\t\u200c)", 8},
+      {"s\xE2\x80\x8B\xE2\x80\x8Dx", R"(s\u200b\u200dx)", 14},   // after the escape of a character not ASCII
       {"a\xE2\x80\x8D\xE5\x90\x8D", "a\\u200d\xE5\x90\x8D", 9},  // the character after it keeps its columns
       {"\xC3\xA9\xE2\x80\x8D\xE2\x80\x8Dx", "\xC3\xA9\xE2\x80\x8D\\u200dx", 8},
       {"\xC3\xA9\xE2\x80\x8D\xEF\xB8\x8F", "\xC3\xA9\xE2\x80\x8D\\ufe0f", 7},
