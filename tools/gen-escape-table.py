@@ -102,7 +102,8 @@ categories = read_categories()
 unassigned, library = not_printable()
 widths_from = open(width_table, encoding="utf-8").readline()
 if f" glibc {library} " not in widths_from:
-    sys.exit(f"{sys.argv[0]}: this is glibc {library}; {widths_from[3:].strip()}")
+    sys.exit(f"{sys.argv[0]}: src/text/width_table.inc is not from this C library, glibc {library}"
+             f" (it says: {widths_from[3:].strip()}); make both tables with one")
 
 shows = {}
 for c in ignorable - selectors - JOINERS:
