@@ -13,9 +13,12 @@
 //          to 106751, rather than from the library's reading of it.
 //
 // The report, rendered against 2024-03-11 07:00:00 UTC, is compared byte
-// for byte with one worked out here from its own escaping of controls and
-// of the characters Unicode's files (read from /usr/share/unicode) call
-// invisible or white space, screen widths from the C library's wcwidth() in C.UTF-8, and days text,
+// for byte with one worked out here from its own escaping of controls, of
+// the characters Unicode's files (read from /usr/share/unicode) call
+// invisible, format characters, noncharacters or white space, of those the
+// C library calls not printable, and of joiners and variation selectors
+// that join or select nothing; screen widths from the C library's wcwidth()
+// in C.UTF-8, and days text,
 // colour and filter. Checked first, without the reference's layout: ESC
 // bytes only begin the three colour sequences, four of them a coloured
 // row; no other byte below 0x20 than '\n', no C1 or bidirectional control,
@@ -59,9 +62,12 @@ constexpr std::string_view kRule[4] = {"------", "-----------", "------", "-----
 
 // Code points read from Unicode's own files when the target starts (Debian
 // package unicode-data), not from the tool's generated table.
-std::vector<bool> gIgnorable;  // Default_Ignorable_Code_Point
-std::vector<bool> gSelector;   // Variation_Selector
-std::vector<bool> gSpace;      // White_Space
+std::vector<bool> gIgnorable;     // Default_Ignorable_Code_Point
+std::vector<bool> gSelector;      // Variation_Selector
+std::vector<bool> gSpace;         // White_Space
+std::vector<bool> gPrepended;     // Prepended_Concatenation_Mark
+std::vector<bool> gNoncharacter;  // Noncharacter_Code_Point
+std::vector<bool> gFormat;        // general category Cf
 
 // Marks in `set` the code points of `property` in the Unicode file `name`.
 void readProperty(const char* name, std::string_view property, std::vector<bool>& set) {
@@ -91,29 +97,44 @@ void readProperty(const char* name, std::string_view property, std::vector<bool>
   std::fclose(file);
 }
 
-// A character a terminal shows as nothing or as a line break: a
-// default-ignorable code point but the joiners and variation selectors, or
-// the line or paragraph separator.
+bool isJoiner(char32_t c) { return c == 0x200C || c == 0x200D; }
+
+// A character a terminal shows as nothing or as a line break, or gives no
+// column: a default-ignorable code point or a format character but the
+// joiners, the variation selectors and the prepended concatenation marks,
+// the line or paragraph separator, a noncharacter, or one the C library
+// calls not printable (unassigned in its Unicode) outside the controls.
 bool isInvisible(char32_t c) {
-  return (gIgnorable[c] && !gSelector[c] && c != 0x200C && c != 0x200D) || c == 0x2028 || c == 0x2029;
+  const bool joining = isJoiner(c) || gSelector[c];
+  return (!joining && (gIgnorable[c] || (gFormat[c] && !gPrepended[c]))) || c == 0x2028 || c == 0x2029 ||
+         gNoncharacter[c] || (c > 0x9F && wcwidth(static_cast<wchar_t>(c)) < 0);
 }
 
 // `text` as it may reach a terminal: C0 controls and DEL as \a \b \t \n
 // \v \f \r or \xNN, well-formed C1 controls and the bidirectional controls
 // U+202A to U+202E and U+2066 to U+2069 as \uNNNN, each byte that begins no
 // well-formed character as \xNN; as \uNNNN or \UNNNNNNNN invisible
-// characters, white space outside ASCII in a branch name, and a character
-// of width 0 at the start or after an escape; all else as is.
+// characters, white space outside ASCII in a branch name, a character of
+// width 0 at the start or after an escape, and a joiner or variation
+// selector but just after a character shown as is that is neither ASCII nor
+// a joiner (nor, for a selector, a selector), or U+FE0F between 0-9, # or *
+// and U+20E3; all else as is.
 std::string escapeText(std::string_view text, bool name) {
   static constexpr const char* kNamed[] = {"\\a", "\\b", "\\t", "\\n", "\\v", "\\f", "\\r"};
   std::string out;
-  bool afterEscape = true;  // nothing of the text's own before
+  bool afterEscape = true;   // nothing of the text's own before
+  char32_t shownBefore = 0;  // the character just before, when shown as is
   for (std::size_t pos = 0; pos < text.size();) {
     char32_t c = 0;
     const std::size_t length = fuzzref::sequenceAt(text, pos, &c);
     char escape[16];
     const bool wasAfterEscape = afterEscape;
+    const char32_t before = wasAfterEscape ? 0 : shownBefore;
     afterEscape = true;
+    const bool keycapBase = (before >= '0' && before <= '9') || before == '#' || before == '*';
+    const bool keycap = c == 0xFE0F && keycapBase && text.substr(pos + length).starts_with("\xE2\x83\xA3");
+    const bool joinsNothing = (isJoiner(c) || gSelector[c]) && !keycap &&
+                              !(before >= 0x80 && !isJoiner(before) && (isJoiner(c) || !gSelector[before]));
     if (length == 0) {
       std::snprintf(escape, sizeof escape, "\\x%02x", static_cast<unsigned char>(text[pos++]));
       out += escape;
@@ -125,13 +146,14 @@ std::string escapeText(std::string_view text, bool name) {
       std::snprintf(escape, sizeof escape, "\\x%02x", static_cast<unsigned>(c));
       out += escape;
     } else if ((c >= 0x80 && c <= 0x9F) || (c >= 0x202A && c <= 0x202E) || (c >= 0x2066 && c <= 0x2069) ||
-               isInvisible(c) || (name && c >= 0x80 && gSpace[c]) ||
+               isInvisible(c) || (name && c >= 0x80 && gSpace[c]) || joinsNothing ||
                (wasAfterEscape && wcwidth(static_cast<wchar_t>(c)) == 0)) {
       std::snprintf(escape, sizeof escape, c < 0x10000 ? "\\u%04x" : "\\U%08x", static_cast<unsigned>(c));
       out += escape;
     } else {
       out.append(text.substr(pos, length));
       afterEscape = false;
+      shownBefore = c;
     }
     pos += length;
   }
@@ -276,6 +298,9 @@ extern "C" int LLVMFuzzerInitialize(int* /*argc*/, char*** /*argv*/) {
   readProperty("DerivedCoreProperties.txt", "Default_Ignorable_Code_Point", gIgnorable);
   readProperty("PropList.txt", "Variation_Selector", gSelector);
   readProperty("PropList.txt", "White_Space", gSpace);
+  readProperty("PropList.txt", "Prepended_Concatenation_Mark", gPrepended);
+  readProperty("PropList.txt", "Noncharacter_Code_Point", gNoncharacter);
+  readProperty("extracted/DerivedGeneralCategory.txt", "Cf", gFormat);
   return 0;
 }
 

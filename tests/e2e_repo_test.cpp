@@ -366,7 +366,9 @@ TEST_F(RealRepo, TheTableIsTrueOnATerminal) {
 // On a real terminal, tmux, every row's cells start at the header's
 // columns, whatever the fields hold: characters shown as nothing or as a
 // line break, spaces outside ASCII, marks at a cell's start, emoji joined
-// into one, wide characters, stray bytes, colours.
+// into one, joiners and selectors that join nothing, noncharacters and
+// unassigned code points (which tmux gives no column), wide characters,
+// stray bytes, colours.
 TEST_F(RealRepo, RowsLineUpInTmux) {
   if (emulated()) GTEST_SKIP() << "the tool runs under an emulator, not in a terminal";
   if (shell("command -v tmux").empty()) GTEST_SKIP() << "tmux is not installed";
@@ -394,12 +396,16 @@ TEST_F(RealRepo, RowsLineUpInTmux) {
        "a\xE2\x80\x8D"
        "b"},
       {"e\xCC\x81 \xE2\x9D\xA4\xEF\xB8\x8F", "odd\xFF\xFE"},
+      {"\xE0\xA4\x95\xE0\xA5\x8D\xE2\x80\x8D\xE0\xA4\xB7 \xD9\x85\xDB\x8C\xE2\x80\x8C\xD8\xAE s\xE2\x80\x8Dx\xCD\xB8",
+       "nc\xEF\xB7\x90\xF4\x8F\xBF\xBFx\xCD\xB8\xF0\x9F\xA9\xB5"},
+      {"fmt\xEF\xBF\xB9\xF0\x93\x90\xB0\xD8\x80 1\xEF\xB8\x8F\xE2\x83\xA3",
+       "vs\xEF\xB8\x8Fx\xF3\xA0\x84\x80\xE8\x91\x9B\xF3\xA0\x84\x80"},
   };
   int days = 1;
   for (const auto& row : rows) {
     commitAged(repo, days, row.author);
     git(repo, std::string("git branch '") + row.branch + "'");
-    days = days * 3;  // uncoloured, yellow and red rows
+    days = days * 2;  // uncoloured, yellow and red rows
   }
   commitAged(repo, 0);
   const Outcome outcome = tool({}, repo);
@@ -428,7 +434,7 @@ TEST_F(RealRepo, RowsLineUpInTmux) {
       << out;
   int count = 1;
   for (std::string line; std::getline(lines, line); ++count) EXPECT_EQ(line, header) << count << "\n" << outcome.out;
-  EXPECT_EQ(count, 2 + 11) << outcome.out;
+  EXPECT_EQ(count, 2 + 13) << outcome.out;
 }
 
 }  // namespace

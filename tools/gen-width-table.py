@@ -2,16 +2,19 @@
 """Writes src/text/width_table.inc from the C library's wcwidth() in the
 C.UTF-8 locale: the ranges of code points that take 0 columns and those that
 take 2, in one list sorted by code point. Every other code point takes 1:
-those wcwidth() calls non-printable (-1), and NUL too, for which wcwidth()
-gives 0 but which is a control character like the others to the tool.
-Surrogates are left out; UTF-8 never decodes to them.
+those wcwidth() calls non-printable (-1), which the walk shows as escapes
+(the controls, and the unassigned code points of tools/gen-escape-table.py),
+and NUL too, for which wcwidth() gives 0 but which is a control character
+like the others to the tool. Surrogates are left out; UTF-8 never decodes to
+them.
 
 The table is frozen so that the tool reads no locale at run time. Run this
 again only when the tool should follow the widths of a newer C library (and
-so a newer Unicode), on a machine with that library; then commit the new
-table and point the exhaustive test in src/text/escape_test.cpp, which checks
-the table against wcwidth() on the one library version it was made from, at
-that newer version."""
+so a newer Unicode), on a machine with that library; then run
+tools/gen-escape-table.py there too, commit both tables, and point the tests
+in src/text/escape_test.cpp at that library: the exhaustive one, which checks
+the table against wcwidth() on the one library version it was made from, and
+the Unicode version of that library in the one that reads Unicode's data."""
 import ctypes
 import sys
 

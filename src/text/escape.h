@@ -41,15 +41,24 @@ enum class OtherSpaces : unsigned char { AsTheyAre, Escaped };
 // byte at which no well-formed UTF-8 sequence begins, as \xNN; as \uNNNN
 // (\UNNNNNNNN past the basic plane), the characters a terminal shows as
 // nothing or as a line break (Unicode's default-ignorable code points but
-// the two joiners and the variation selectors, and the line and paragraph
-// separators), white space outside ASCII when `spaces` says so, and a
-// character of no width, such as a combining mark, at the start of the text
-// or just after an escape, where it would draw itself over what comes
-// before. Every other character is shown as it is. Terminals disagree about
-// stray bytes (one drops them, another draws a replacement character, one
-// in an 8-bit mode takes 0x9B for a control sequence), the bidirectional
-// controls reorder what is shown after them, and an invisible character
-// makes two names look the same, so that a name can show as another name.
+// the two joiners and the variation selectors, the format characters but
+// the joiners and the prepended concatenation marks, the line and paragraph
+// separators), noncharacters and unassigned code points (those the C
+// library of the widths below calls not printable), white space outside
+// ASCII when `spaces` says so, a character of no width, such as a combining
+// mark, at the start of the text or just after an escape, where it would
+// draw itself over what comes before, and a joiner or a variation selector
+// that joins or selects nothing: one not just after a character shown as it
+// is that is neither ASCII nor a joiner or selector (a joiner may follow a
+// selector so placed, as in U+2764 U+FE0F U+200D U+1F525), but for the
+// selector U+FE0F of a keycap sequence (0 to 9, # or *, U+FE0F, U+20E3).
+// Every other character is shown as it is, and so are the joiners and
+// selectors of emoji sequences, of Arabic and Indic joining and of
+// ideographic variation sequences. Terminals disagree about stray bytes
+// (one drops them, another draws a replacement character, one in an 8-bit
+// mode takes 0x9B for a control sequence), the bidirectional controls
+// reorder what is shown after them, and an invisible character makes two
+// names look the same, so that a name can show as another name.
 //
 // An escape takes a column a byte of it; every other character the columns
 // a terminal gives it, 2 for wide and fullwidth characters, 0 for combining

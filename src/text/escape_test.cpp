@@ -4,6 +4,7 @@
 #include <clocale>
 #include <cstddef>
 #include <cwchar>
+#include <fstream>
 #include <gnu/libc-version.h>
 #include <memory>
 #include <string>
@@ -108,7 +109,8 @@ TEST(Escape, ControlsStrayBytesAndBidiControls) {
       {"\xE2\xC2\x9B", R"(\xe2\u009b)", 10},        // a cut sequence, then a C1 control
       {"\xE5\x90\x8D\n", "\xE5\x90\x8D\\n", 4},     // a wide character, then \n
       {"\xEF\xBF\xBD", "\xEF\xBF\xBD", 1},          // U+FFFD is a character like any other
-      {"\xF4\x8F\xBF\xBF", "\xF4\x8F\xBF\xBF", 1},  // U+10FFFF
+      {"\xF4\x8F\xBF\xBD", "\xF4\x8F\xBF\xBD", 1},  // U+10FFFD, private use
+      {"\xF4\x8F\xBF\xBF", R"(\U0010ffff)", 10},    // U+10FFFF, a noncharacter
       {std::string("a\0b", 3), R"(a\x00b)", 6},     // NUL within the text
       {"\033[33m", R"(\x1b[33m)", 8},               // a colour sequence from a field
       // The bidirectional embedding, override and isolate controls.
@@ -124,10 +126,10 @@ TEST(Escape, ControlsStrayBytesAndBidiControls) {
       // Their neighbours: the joiners and variation selectors of emoji
       // stay, the code points that border the two ranges are shown as
       // nothing and escaped like them.
-      {"a\xE2\x80\x8C\xE2\x80\x8D", "a\xE2\x80\x8C\xE2\x80\x8D", 1},  // U+200C, U+200D
-      {"\xE2\x9D\xA4\xEF\xB8\x8F", "\xE2\x9D\xA4\xEF\xB8\x8F", 1},    // U+2764 U+FE0F
-      {"\xE2\x80\xA9\xE2\x80\xAF", "\\u2029\xE2\x80\xAF", 7},         // U+2029, U+202F
-      {"\xE2\x81\xA5\xE2\x81\xAA", R"(\u2065\u206a)", 12},            // U+2065, U+206A
+      {"\xD9\x85\xE2\x80\x8C\xD9\x85\xE2\x80\x8D", "\xD9\x85\xE2\x80\x8C\xD9\x85\xE2\x80\x8D", 2},  // U+200C, U+200D
+      {"\xE2\x9D\xA4\xEF\xB8\x8F", "\xE2\x9D\xA4\xEF\xB8\x8F", 1},                                  // U+2764 U+FE0F
+      {"\xE2\x80\xA9\xE2\x80\xAF", "\\u2029\xE2\x80\xAF", 7},                                       // U+2029, U+202F
+      {"\xE2\x81\xA5\xE2\x81\xAA", R"(\u2065\u206a)", 12},                                          // U+2065, U+206A
   };
   for (const auto& c : cases) {
     const Walked walked = walk(c.text);
@@ -166,11 +168,11 @@ TEST(Escape, InvisibleCharactersAndSeparators) {
       {"a\xF3\xA0\x81\xA1", R"(a\U000e0061)", 11},                  // TAG LATIN SMALL LETTER A
       {"a\xF3\xA0\x81\xBF", R"(a\U000e007f)", 11},                  // cancel tag
       {"a\xF3\xA0\x83\xBF", R"(a\U000e00ff)", 11},
-      {"a\xF3\xA0\x84\x80", "a\xF3\xA0\x84\x80", 1},  // variation selector 17 stays
-      {"a\xF3\xA0\x87\xAF", "a\xF3\xA0\x87\xAF", 1},  // variation selector 256
+      {"\xE8\x91\x9B\xF3\xA0\x84\x80", "\xE8\x91\x9B\xF3\xA0\x84\x80", 2},  // variation selector 17 stays
+      {"\xE8\x91\x9B\xF3\xA0\x87\xAF", "\xE8\x91\x9B\xF3\xA0\x87\xAF", 2},  // variation selector 256
       {"a\xF3\xA0\x87\xB0", R"(a\U000e01f0)", 11},
       {"a\xF3\xA0\xBF\xBF", R"(a\U000e0fff)", 11},
-      {"a\xF3\xA1\x80\x80", "a\xF3\xA1\x80\x80", 2},  // U+E1000, past them
+      {"a\xF3\xA1\x80\x80", R"(a\U000e1000)", 11},  // U+E1000, past them, unassigned
       // The flag of Scotland: the black flag shows, its tags are escaped.
       {"\xF0\x9F\x8F\xB4\xF3\xA0\x81\xA7\xF3\xA0\x81\xA2\xF3\xA0\x81\xB3\xF3\xA0\x81\xA3\xF3\xA0\x81\xB4"
        "\xF3\xA0\x81\xBF",
@@ -203,7 +205,7 @@ TEST(Escape, InvisibleCharactersAndSeparators) {
        "\xF0\x9F\x91\xA8\xE2\x80\x8D\xF0\x9F\x91\xA9\xE2\x80\x8D\xF0\x9F\x91\xA7", 2},
       {"\xF0\x9F\x91\xA9\xF0\x9F\x8F\xBD\xE2\x80\x8D\xF0\x9F\x92\xBB",  // woman, skin tone, laptop
        "\xF0\x9F\x91\xA9\xF0\x9F\x8F\xBD\xE2\x80\x8D\xF0\x9F\x92\xBB", 4},
-      {"a\xE2\x80\x8D\xE5\x90\x8D", "a\xE2\x80\x8D\xE5\x90\x8D", 1},
+      {"\xC3\xA9\xE2\x80\x8D\xE5\x90\x8D", "\xC3\xA9\xE2\x80\x8D\xE5\x90\x8D", 1},
       {"\xF0\x9F\x91\xA8\xE2\x80\x8D"
        "a",
        "\xF0\x9F\x91\xA8\xE2\x80\x8D"
@@ -219,6 +221,108 @@ TEST(Escape, InvisibleCharactersAndSeparators) {
       EXPECT_EQ(walked.measured.escaped, c.shown != c.text) << testing::PrintToString(c.text);
     }
   }
+}
+
+// Each text with its shown form and columns, the same in an author's name
+// and in a branch name.
+struct ShownCase {
+  std::string text;
+  std::string shown;
+  std::size_t columns;
+};
+
+void expectShown(const ShownCase& c) {
+  for (const OtherSpaces spaces : {OtherSpaces::AsTheyAre, OtherSpaces::Escaped}) {
+    const Walked walked = walk(c.text, spaces);
+    EXPECT_EQ(walked.shown, c.shown) << testing::PrintToString(c.text);
+    EXPECT_EQ(walked.measured.columns, c.columns) << testing::PrintToString(c.text);
+    EXPECT_EQ(walked.measured.escaped, c.shown != c.text) << testing::PrintToString(c.text);
+  }
+}
+
+// Characters that read as nothing, or that the terminal gives no column,
+// between two letters: format characters, noncharacters, unassigned code
+// points.
+TEST(Escape, FormatCharactersNoncharactersAndUnassigned) {
+  const ShownCase cases[] = {
+      // Format characters outside the default-ignorable code points, at
+      // the ends of their ranges; the prepended concatenation marks, which
+      // fonts draw, and the characters beside the ranges stay.
+      {"s\xEF\xBF\xB9x", R"(s\ufff9x)", 8},             // interlinear annotation anchor
+      {"s\xEF\xBF\xBBx", R"(s\ufffbx)", 8},             // interlinear annotation terminator
+      {"s\xEF\xBF\xBCx", "s\xEF\xBF\xBCx", 3},          // object replacement character
+      {"s\xF0\x93\x90\xB0x", R"(s\U00013430x)", 12},    // Egyptian hieroglyph vertical joiner
+      {"s\xF0\x93\x90\xBFx", R"(s\U0001343fx)", 12},    // the last hieroglyph format control
+      {"s\xF0\x93\x90\xAEx", "s\xF0\x93\x90\xAEx", 3},  // a hieroglyph
+      {"s\xD8\x80\xD8\x85\xDB\x9D\xDC\x8F\xE0\xA2\x90\xE0\xA2\x91\xE0\xA3\xA2\xF0\x91\x82\xBD\xF0\x91\x83\x8Dx",
+       "s\xD8\x80\xD8\x85\xDB\x9D\xDC\x8F\xE0\xA2\x90\xE0\xA2\x91\xE0\xA3\xA2\xF0\x91\x82\xBD\xF0\x91\x83\x8Dx",
+       11},  // the prepended concatenation marks
+      // Noncharacters, and their neighbours.
+      {"s\xEF\xB7\x90x", R"(s\ufdd0x)", 8},
+      {"s\xEF\xB7\xAFx", R"(s\ufdefx)", 8},
+      {"s\xEF\xB7\x8F\xEF\xB7\xB0x", "s\xEF\xB7\x8F\xEF\xB7\xB0x", 4},
+      {"s\xEF\xBF\xBE\xEF\xBF\xBFx", R"(s\ufffe\uffffx)", 14},
+      {"s\xF0\x9F\xBF\xBEx", R"(s\U0001fffex)", 12},
+      {"s\xF4\x8F\xBF\xBEx", R"(s\U0010fffex)", 12},
+      // Unassigned code points: unassigned to the C library of the widths,
+      // which follows Unicode 14.0, as the terminal asks it.
+      {"s\xCD\xB8x", R"(s\u0378x)", 8},
+      {"s\xCD\xB9x", R"(s\u0379x)", 8},
+      {"s\xCD\xB7\xCD\xBAx", "s\xCD\xB7\xCD\xBAx", 4},
+      {"s\xF0\x9F\xA9\xB5x", R"(s\U0001fa75x)", 12},                    // light blue heart, new in Unicode 15.0
+      {"s\xF0\x9F\xA9\xB4x", "s\xF0\x9F\xA9\xB4x", 4},                  // thong sandal, of Unicode 13.0
+      {"s\xF0\x93\x90\xB9x", R"(s\U00013439x)", 12},                    // a hieroglyph format control of Unicode 15.0
+      {"s\xEE\x80\x80\xEF\xA3\xBFx", "s\xEE\x80\x80\xEF\xA3\xBFx", 4},  // private use stays
+  };
+  for (const ShownCase& c : cases) expectShown(c);
+}
+
+// The joiners and the variation selectors, shown as they are only where
+// they join or select something.
+TEST(Escape, JoinersAndSelectorsOnlyWhereTheyJoinOrSelect) {
+  const ShownCase cases[] = {
+      // Where they join or select nothing: after ASCII, at the start, after
+      // an escape, after a joiner, a selector after a selector.
+      {"s\xE2\x80\x8Dx", R"(s\u200dx)", 8},
+      {"s\xE2\x80\x8Cx", R"(s\u200cx)", 8},
+      {"s\xEF\xB8\x80x", R"(s\ufe00x)", 8},
+      {"s\xEF\xB8\x8Fx", R"(s\ufe0fx)", 8},
+      {"s\xF3\xA0\x84\x80x", R"(s\U000e0100x)", 12},
+      {"s\xF3\xA0\x87\xAFx", R"(s\U000e01efx)", 12},
+      {"s\xE1\xA0\x8Bx", R"(s\u180bx)", 8},  // Mongolian free variation selector one
+      {"\xE2\x80\x8Cx", R"(\u200cx)", 7},
+      {"\xF3\xA0\x84\x80", R"(\U000e0100)", 10},
+      {"\t\xE2\x80\x8C", R"(\t\u200c)", 8},
+      {"s\xE2\x80\x8B\xE2\x80\x8Dx", R"(s\u200b\u200dx)", 14},   // after the escape of a character not ASCII
+      {"a\xE2\x80\x8D\xE5\x90\x8D", "a\\u200d\xE5\x90\x8D", 9},  // the character after it keeps its columns
+      {"\xC3\xA9\xE2\x80\x8D\xE2\x80\x8Dx", "\xC3\xA9\xE2\x80\x8D\\u200dx", 8},
+      {"\xC3\xA9\xE2\x80\x8D\xEF\xB8\x8F", "\xC3\xA9\xE2\x80\x8D\\ufe0f", 7},
+      {"\xE2\x9D\xA4\xEF\xB8\x8F\xEF\xB8\x8F", "\xE2\x9D\xA4\xEF\xB8\x8F\\ufe0f", 7},
+      // Where they do: after a character other than ASCII shown as it is,
+      // a joiner after a selector so placed too.
+      {"\xE2\x9D\xA4\xEF\xB8\x8F\xE2\x80\x8D\xF0\x9F\x94\xA5", "\xE2\x9D\xA4\xEF\xB8\x8F\xE2\x80\x8D\xF0\x9F\x94\xA5",
+       1},  // heart on fire
+      {"\xF0\x9F\x8F\xB3\xEF\xB8\x8F\xE2\x80\x8D\xF0\x9F\x8C\x88",
+       "\xF0\x9F\x8F\xB3\xEF\xB8\x8F\xE2\x80\x8D\xF0\x9F\x8C\x88", 1},  // rainbow flag
+      {"\xD9\x85\xDB\x8C\xE2\x80\x8C\xD8\xAE\xD9\x88\xD8\xA7\xD9\x87\xD9\x85",
+       "\xD9\x85\xDB\x8C\xE2\x80\x8C\xD8\xAE\xD9\x88\xD8\xA7\xD9\x87\xD9\x85", 7},  // Persian, a non-joiner within
+      {"\xE0\xA4\x95\xE0\xA5\x8D\xE2\x80\x8D\xE0\xA4\xB7", "\xE0\xA4\x95\xE0\xA5\x8D\xE2\x80\x8D\xE0\xA4\xB7",
+       1},  // Devanagari, KSSA drawn into the joiner's cell
+      // Keycaps: 0 to 9, # or *, the emoji selector, U+20E3.
+      {"0\xEF\xB8\x8F\xE2\x83\xA3", "0\xEF\xB8\x8F\xE2\x83\xA3", 1},
+      {"9\xEF\xB8\x8F\xE2\x83\xA3", "9\xEF\xB8\x8F\xE2\x83\xA3", 1},
+      {"#\xEF\xB8\x8F\xE2\x83\xA3*\xEF\xB8\x8F\xE2\x83\xA3", "#\xEF\xB8\x8F\xE2\x83\xA3*\xEF\xB8\x8F\xE2\x83\xA3", 2},
+      {"1\xE2\x83\xA3", "1\xE2\x83\xA3", 1},                  // no selector
+      {"/\xEF\xB8\x8F\xE2\x83\xA3", R"(/\ufe0f\u20e3)", 13},  // the characters beside 0 to 9, # and *
+      {":\xEF\xB8\x8F\xE2\x83\xA3", R"(:\ufe0f\u20e3)", 13},
+      {"$\xEF\xB8\x8F\xE2\x83\xA3", R"($\ufe0f\u20e3)", 13},
+      {"+\xEF\xB8\x8F\xE2\x83\xA3", R"(+\ufe0f\u20e3)", 13},
+      {"1\xEF\xB8\x8F", R"(1\ufe0f)", 7},  // no keycap
+      {"1\xEF\xB8\x8Fx\xE2\x83\xA3", "1\\ufe0fx\xE2\x83\xA3", 8},
+      {"1\xEF\xB8\x8E\xE2\x83\xA3", R"(1\ufe0e\u20e3)", 13},  // the text selector
+      {"1\xEF\xB8\x8F\xE2\x83", R"(1\ufe0f\xe2\x83)", 15},    // the keycap cut short
+  };
+  for (const ShownCase& c : cases) expectShown(c);
 }
 
 // White space outside ASCII: in an author's name as it is, in a branch
@@ -340,9 +444,9 @@ TEST(Escape, KnownCharacterWidths) {
       {0x1F600, 2},  // grinning face
       {0x1F332, 2},  // evergreen tree
       {0x0301, 0},   // combining acute accent
-      {0x200D, 0},   // zero width joiner
+      {0x200D, 6},   // zero width joiner, after an ASCII letter: \u200d
       {0x1161, 0},   // Hangul jungseong a
-      {0x0378, 1},   // unassigned
+      {0x0378, 6},   // unassigned
       // Characters shown as nothing take the columns of their escapes.
       {0x200B, 6},  // zero width space, \u200b
       {0x1160, 6},  // Hangul jungseong filler
@@ -360,11 +464,13 @@ TEST(Escape, KnownCharacterWidths) {
       {0x036F, 0},
       {0x0370, 1},
       {0xE00FF, 10},  // an unassigned tag, \U000e00ff
-      {0xE0100, 0},   // variation selector 17
-      {0xE01EF, 0},
+      {0xE0100, 10},  // variation selector 17, which selects nothing after ASCII
+      {0xE01EF, 10},
       {0xE01F0, 10},
-      {0xE1000, 1},
-      {0x10FFFF, 1},
+      {0xF0000, 1},  // private use
+      {0x10FFFD, 1},
+      {0x10FFFE, 10},  // noncharacters
+      {0x10FFFF, 10},
       {0x20000, 2},  // the first ideograph past the basic plane
   };
   for (const auto& c : cases) {
@@ -457,6 +563,109 @@ TEST(Escape, EachCodePointAfterEitherNeighbourAsAlone) {
   EXPECT_EQ(mismatches, 0);
 }
 
+// What Unicode's data files say of each code point, for the guard below.
+enum Class : unsigned {
+  kIgnorable = 1u << 0,     // Default_Ignorable_Code_Point
+  kSelector = 1u << 1,      // Variation_Selector
+  kPrepended = 1u << 2,     // Prepended_Concatenation_Mark
+  kNoncharacter = 1u << 3,  // Noncharacter_Code_Point
+  kFormat = 1u << 4,        // category Cf
+  kSeparator = 1u << 5,     // Zl, Zp
+  kSpace = 1u << 6,         // Zs
+  kUnassigned = 1u << 7,    // Cn, or assigned after the widths' Unicode
+  kControl = 1u << 8,       // Cc
+  kSurrogate = 1u << 9,     // Cs
+};
+
+// Calls `each(first, last, value)` for every line "XXXX..YYYY ; Value # ..."
+// of one of Unicode's data files; false when the file cannot be read.
+template <typename Each>
+bool forEachRange(const std::string& path, Each each) {
+  std::ifstream file(path);
+  if (!file) return false;
+  for (std::string line; std::getline(file, line);) {
+    line = line.substr(0, line.find('#'));
+    const std::size_t semicolon = line.find(';');
+    if (semicolon == std::string::npos) continue;
+    const std::string range = line.substr(0, semicolon);
+    const std::size_t dots = range.find("..");
+    const auto first = static_cast<char32_t>(std::stoul(range, nullptr, 16));
+    const auto last =
+        dots == std::string::npos ? first : static_cast<char32_t>(std::stoul(range.substr(dots + 2), nullptr, 16));
+    const std::size_t start = line.find_first_not_of(' ', semicolon + 1);
+    each(first, last, line.substr(start, line.find_last_not_of(' ') + 1 - start));
+  }
+  return true;
+}
+
+// The guard of the escape table, independent of it and of its generator:
+// the classes the walk shows as escapes, read from Unicode's own files
+// (Debian's unicode-data), and every code point checked against them,
+// after an ASCII letter as a name would hold it, in both walks. Unassigned
+// is what the widths' C library calls so: glibc 2.36 follows Unicode 14.0,
+// so that a code point Unicode assigned later is unassigned too (the test
+// above checks this against the library itself, where it is that one).
+TEST(Escape, EveryCodePointOfTheClassesInUnicodesData) {
+  constexpr double kWidthsUnicode = 14.0;
+  const std::string dir = UNICODE_DATA_DIR;
+  std::vector<unsigned> classes(0x110000);
+  const auto mark = [&classes](char32_t first, char32_t last, unsigned bits) {
+    for (char32_t c = first; c <= last; ++c) classes[c] |= bits;
+  };
+  const struct {
+    const char* file;
+    const char* value;
+    unsigned bits;
+  } properties[] = {
+      {"DerivedCoreProperties.txt", "Default_Ignorable_Code_Point", kIgnorable},
+      {"PropList.txt", "Variation_Selector", kSelector},
+      {"PropList.txt", "Prepended_Concatenation_Mark", kPrepended},
+      {"PropList.txt", "Noncharacter_Code_Point", kNoncharacter},
+      {"extracted/DerivedGeneralCategory.txt", "Cf", kFormat},
+      {"extracted/DerivedGeneralCategory.txt", "Zl", kSeparator},
+      {"extracted/DerivedGeneralCategory.txt", "Zp", kSeparator},
+      {"extracted/DerivedGeneralCategory.txt", "Zs", kSpace},
+      {"extracted/DerivedGeneralCategory.txt", "Cn", kUnassigned},
+      {"extracted/DerivedGeneralCategory.txt", "Cc", kControl},
+      {"extracted/DerivedGeneralCategory.txt", "Cs", kSurrogate},
+  };
+  for (const auto& p : properties) {
+    const bool read = forEachRange(dir + "/" + p.file, [&](char32_t first, char32_t last, const std::string& value) {
+      if (value == p.value) mark(first, last, p.bits);
+    });
+    if (!read) GTEST_SKIP() << "unicode-data is not installed (no " << dir << "/" << p.file << ")";
+  }
+  const bool read = forEachRange(dir + "/DerivedAge.txt", [&](char32_t first, char32_t last, const std::string& age) {
+    if (std::stod(age) > kWidthsUnicode) mark(first, last, kUnassigned);
+  });
+  if (!read) GTEST_SKIP() << "unicode-data is not installed (no " << dir << "/DerivedAge.txt)";
+
+  int mismatches = 0;
+  const auto check = [&mismatches](char32_t c, std::string_view before, OtherSpaces spaces, bool escaped) {
+    char buffer[8];
+    std::copy(before.begin(), before.end(), buffer);
+    const std::size_t size = before.size() + encodeUtf8(c, buffer + before.size());
+    if (showText({buffer, size}, nullptr, spaces).escaped != escaped && ++mismatches <= 10) {
+      ADD_FAILURE() << std::hex << "U+" << static_cast<unsigned>(c) << " after \"" << before << "\" in "
+                    << (spaces == OtherSpaces::Escaped ? "a branch name" : "an author's name") << ": "
+                    << (escaped ? "shown as it is, not escaped" : "escaped, not shown as it is");
+    }
+  };
+  for (char32_t c = 0; c <= 0x10FFFF; ++c) {
+    const unsigned is = classes[c];
+    if ((is & (kControl | kSurrogate)) != 0) continue;  // their own tests are above
+    const bool joining = c == 0x200C || c == 0x200D || (is & kSelector) != 0;
+    const bool always = !joining && ((is & (kIgnorable | kNoncharacter | kSeparator | kUnassigned)) != 0 ||
+                                     (is & (kFormat | kPrepended)) == kFormat);
+    const bool inNames = (is & kSpace) != 0 && c >= 0x80;
+    check(c, "a", OtherSpaces::AsTheyAre, always || joining);
+    check(c, "a", OtherSpaces::Escaped, always || joining || inNames);
+    // A joiner or selector after a letter other than ASCII joins or selects it.
+    if (joining) check(c, "\xC3\xA9", OtherSpaces::Escaped, false);
+  }
+  EXPECT_EQ(mismatches, 0);
+}
+
 // Puts the C.UTF-8 locale in place for the character functions, and the
 // "C" locale back when done.
 class Utf8CharacterLocale {
@@ -477,7 +686,9 @@ class Utf8CharacterLocale {
 // was made from, every code point is checked against wcwidth() itself. A
 // character with an escape takes the columns of the escape instead: a
 // control's, or \uNNNN or \UNNNNNNNN for the characters the walk shows as
-// escapes besides (their list is the tables' above).
+// escapes besides, among them every one that the C library calls not
+// printable, the unassigned code points (the other classes are checked
+// against Unicode's data below).
 TEST(Escape, EveryCodePointAgreesWithTheCLibraryTheTableWasMadeFrom) {
   constexpr std::string_view kTableLibrary = "2.36";
   const std::string_view library = gnu_get_libc_version();
@@ -492,11 +703,10 @@ TEST(Escape, EveryCodePointAgreesWithTheCLibraryTheTableWasMadeFrom) {
     if (isSurrogate(c)) continue;
     EscapeBuffer buffer;
     const Shown actual = walkOne(c);
-    std::size_t escape = controlEscape(c, buffer).size();
-    if (escape == 0 && actual.escaped) escape = c < 0x10000 ? 6 : 10;
-    // Non-printable (-1) takes one column.
     const int width = wcwidth(static_cast<wchar_t>(c));
-    const std::size_t expected = escape != 0 ? escape : width == -1 ? 1 : static_cast<std::size_t>(width);
+    std::size_t escape = controlEscape(c, buffer).size();
+    if (escape == 0 && (actual.escaped || width == -1)) escape = c < 0x10000 ? 6 : 10;
+    const std::size_t expected = escape != 0 ? escape : static_cast<std::size_t>(width);
     if (actual.columns != expected && ++mismatches <= 10) {
       ADD_FAILURE() << std::hex << "U+" << static_cast<unsigned>(c) << ": " << actual.columns << " columns, wcwidth "
                     << width;

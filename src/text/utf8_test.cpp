@@ -17,7 +17,7 @@ TEST(Utf8, LeadAndSecondByteBoundsHoldForDecodeShowAndQuote) {
     std::string text;
     std::size_t length;  // of the sequence decoded at its start; 0 for none
     char32_t codePoint;
-    std::size_t columns;  // on a terminal
+    std::size_t columns;  // on a terminal: more than 2 for an escape
     std::string shown;    // quoted
   } cases[] = {
       {"\x7F", 1, 0x7F, 4, R"("\x7f")"},
@@ -36,16 +36,16 @@ TEST(Utf8, LeadAndSecondByteBoundsHoldForDecodeShowAndQuote) {
       {"\xE1\x80\x7F", 0, 0, 12, R"("\xe1\x80\x7f")"},
       {"\xE1\x80\xC0", 0, 0, 12, R"("\xe1\x80\xc0")"},
       {"\xEC\xBF\xBF", 3, 0xCFFF, 2, "\"\xEC\xBF\xBF\""},
-      {"\xED\x9F\xBF", 3, 0xD7FF, 1, R"("\ud7ff")"},
-      {"\xED\xA0\x80", 0, 0, 12, R"("\xed\xa0\x80")"},  // surrogate
-      {"\xEE\x80\x80", 3, 0xE000, 1, R"("\ue000")"},
-      {"\xEF\xBF\xBF", 3, 0xFFFF, 1, R"("\uffff")"},
+      {"\xED\x9F\xBF", 3, 0xD7FF, 6, R"("\ud7ff")"},            // unassigned
+      {"\xED\xA0\x80", 0, 0, 12, R"("\xed\xa0\x80")"},          // surrogate
+      {"\xEE\x80\x80", 3, 0xE000, 1, R"("\ue000")"},            // private use
+      {"\xEF\xBF\xBF", 3, 0xFFFF, 6, R"("\uffff")"},            // a noncharacter
       {"\xF0\x8F\xBF\xBF", 0, 0, 16, R"("\xf0\x8f\xbf\xbf")"},  // overlong
       {"\xF0\x90\x80\x80", 4, 0x10000, 1, "\"\xF0\x90\x80\x80\""},
-      {"\xF1\x80\x80\x80", 4, 0x40000, 1, R"("\U00040000")"},
+      {"\xF1\x80\x80\x80", 4, 0x40000, 10, R"("\U00040000")"},  // unassigned
       {"\xF1\x80\x80\xC0", 0, 0, 16, R"("\xf1\x80\x80\xc0")"},
-      {"\xF4\x8F\xBF\xBF", 4, 0x10FFFF, 1, R"("\U0010ffff")"},
-      {"\xF4\x90\x80\x80", 0, 0, 16, R"("\xf4\x90\x80\x80")"},  // past U+10FFFF
+      {"\xF4\x8F\xBF\xBF", 4, 0x10FFFF, 10, R"("\U0010ffff")"},  // a noncharacter
+      {"\xF4\x90\x80\x80", 0, 0, 16, R"("\xf4\x90\x80\x80")"},   // past U+10FFFF
       {"\xF5\x80\x80\x80", 0, 0, 16, R"("\xf5\x80\x80\x80")"},
       {"\xF6\x80\x80\x80", 0, 0, 16, R"("\xf6\x80\x80\x80")"},
       {"\xF7\xBF\xBF\xBF", 0, 0, 16, R"("\xf7\xbf\xbf\xbf")"},
@@ -64,12 +64,11 @@ TEST(Utf8, LeadAndSecondByteBoundsHoldForDecodeShowAndQuote) {
         EXPECT_EQ(codePoint, c.codePoint);
       }
     }
-    // On a terminal, a character with no escape is shown as it is, and
-    // everything else as the quoted form escapes it.
+    // On a terminal, a character is shown as it is, or as the quoted form
+    // escapes it.
     std::string onTerminal;
     const Shown measured = showText(c.text + "a", &onTerminal);
-    EscapeBuffer buffer;
-    const bool escaped = c.length == 0 || !controlEscape(c.codePoint, buffer).empty();
+    const bool escaped = c.columns > 2;
     EXPECT_EQ(onTerminal, (escaped ? c.shown.substr(1, c.shown.size() - 2) : c.text) + "a");
     EXPECT_EQ(measured.columns, c.columns + 1);
     EXPECT_EQ(measured.escaped, escaped);
