@@ -496,7 +496,7 @@ sudo tee -a /etc/pacman.conf &gt;/dev/null &lt;&lt;'EOF'
 SigLevel = Required
 Server = $u/arch/\$arch
 EOF
-sudo pacman -Sy stalewood
+sudo pacman -Syu stalewood
 </pre>
 <p>The database names the newest version; an older one installs from its
 file, which pacman checks against its signature beside it:

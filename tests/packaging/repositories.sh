@@ -294,7 +294,8 @@ after=$(for dir in "${package_dirs[@]}"; do sha256sum "$dir"/*.rpm "$dir"/*.deb 
 grep -qx -- "$key" "$first/index.html" || fail "index.html does not show the key's fingerprint $key"
 for text in "file://$served/apt" "file://$served/rpm/stalewood.repo" "file://$served/arch/\$arch" \
   "file://$served/stalewood-archive-keyring.gpg" "Signed-By: /usr/share/keyrings/stalewood-archive-keyring.gpg" \
-  "apt-get install stalewood-archive-keyring stalewood" "zypper addrepo" "pacman-key --lsign-key $key"; do
+  "apt-get install stalewood-archive-keyring stalewood" "zypper addrepo" "pacman-key --lsign-key $key" \
+  "pacman -Syu stalewood"; do
   grep -qF -- "$text" "$first/index.html" || fail "index.html does not say $text"
 done
 tar -tzf "$scratch/first-site-index.tar.gz" | sort >"$scratch/index-files"
