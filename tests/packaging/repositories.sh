@@ -6,9 +6,10 @@
 #   - without STALEWOOD_SIGNING_KEY, or with a key not in the keyring, the
 #     target fails with a message that says so and writes nothing;
 #   - the tree holds what it should, only the public key, an index.html that
-#     names the key's fingerprint and each repository's address, and a
-#     SHA256SUMS that lists exactly the tree's files, whose signature gpgv
-#     accepts; the packages packaging made are left as they were;
+#     names the key's fingerprint and each repository's address and links
+#     each portable archive, and a SHA256SUMS that lists exactly the tree's
+#     files, whose signature gpgv accepts; the packages packaging made are
+#     left as they were;
 #   - a second run from the same packages and key writes the same bytes,
 #     its site index archive too;
 #   - apt (its own state, a .sources entry with Signed-By) updates and
@@ -261,6 +262,10 @@ check_tree() {
   done <"$scratch/indexes"
   for file in "$tree"/arch/*/*.pkg.tar.zst; do
     [[ -f $file.sig ]] || fail "${tree##*/}: no signature beside ${file#"$tree"/}"
+  done
+  compgen -G "$tree/stalewood-*-linux-*.tar.gz" >/dev/null || fail "${tree##*/}: no portable archive at the top"
+  for file in "$tree"/stalewood-*-linux-*.tar.gz; do
+    grep -qF "<a href=\"${file##*/}\">" "$tree/index.html" || fail "${tree##*/}: index.html has no link to ${file##*/}"
   done
   [[ -z $(find "$tree" -type l) ]] || fail "${tree##*/}: links in the tree, which a web server may not serve"
   unreadable=$(find "$tree" ! -perm -o=r -printf '%M %P\n')
