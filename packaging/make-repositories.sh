@@ -440,6 +440,15 @@ $archives_html</ul>
   fingerprints=$(for fingerprint in "${published[@]}"; do
     gpg --batch --with-colons --fingerprint "$fingerprint" | awk -F: '$1 == "fpr" { print $10; exit }'
   done)
+  subkeys_html=$(signing_subkeys "${published[@]}")
+  if [[ -n $subkeys_html ]]; then
+    subkeys_html="<p>dnf, asking to import the key, shows the fingerprint of its
+signing subkey instead:</p>
+<pre>
+$subkeys_html
+</pre>
+"
+  fi
   cat <<HTML
 <!DOCTYPE html>
 <html lang="en">
@@ -464,7 +473,7 @@ with the one on each release's page$([[ -n $homepage ]] && printf ' (<a href="%s
 <pre>
 $fingerprints
 </pre>
-<p><a href="stalewood.asc">stalewood.asc</a> (armoured),
+${subkeys_html}<p><a href="stalewood.asc">stalewood.asc</a> (armoured),
 <a href="stalewood-archive-keyring.gpg">stalewood-archive-keyring.gpg</a> (binary).</p>
 <h2>apt</h2>
 <pre>

@@ -17,7 +17,8 @@
 #     zypper (the repository added from its .repo file, as the README says,
 #     the key imported as a user accepts it) install it into roots of their
 #     own, rpm --checksig accepting the RPM with the public key imported, and
-#     only then; pacman (SigLevel = Required, its own root and keyring, the
+#     only then, and index.html names the fingerprint dnf shows importing the
+#     key; pacman (SigLevel = Required, its own root and keyring, the
 #     key added and signed locally as the README says) installs it;
 #   - two releases in a row, the second made with the first's files as its
 #     release page holds them (STALEWOOD_PREVIOUS_DIRS): the second's tree
@@ -489,6 +490,11 @@ timed "apt"
 dnf_state
 if dnf_run install stalewood; then
   check_installed_tool "$dnf/root/usr/bin/stalewood" dnf
+  # The fingerprint dnf showed as it imported the key, which the user
+  # compares with the site's.
+  shown=$(sed -n 's/^ *Fingerprint: *//p' "$scratch/dnf.log" | head -n 1 | tr -d ' ')
+  [[ -n $shown ]] && grep -qx -- "$shown" "$first/index.html" ||
+    fail "index.html does not name the fingerprint dnf showed as it imported the key: ${shown:-none in its output}"
 else
   fail "dnf install stalewood:"$'\n'"$(cat "$scratch/dnf.log")"
 fi
