@@ -24,8 +24,9 @@
 #           still finds the package it names);
 #   the public key (stalewood-archive-keyring.gpg, stalewood.asc), every
 #   version's portable archives, index.html (what the site is, how to add
-#   each repository, the key's fingerprint), and SHA256SUMS of every file
-#   the tree holds, by its path there, with its signature SHA256SUMS.asc.
+#   each repository, the key's fingerprint, a link to each archive), and
+#   SHA256SUMS of every file the tree holds, by its path there, with its
+#   signature SHA256SUMS.asc.
 #
 # Only the files a package directory's SHA256SUMS lists are published, each
 # checked against its line; a directory without SHA256SUMS has none. An
@@ -421,9 +422,33 @@ html() { sed -e 's/&/\&amp;/g' -e 's/</\&lt;/g' -e 's/>/\&gt;/g' -e 's/"/\&quot;
   versions=$(find . \( -path ./apt/pool/main/s/stalewood/stalewood_\*.deb -o -path './rpm/stalewood-*.rpm' \
     -o -path './arch/*/stalewood-*.pkg.tar.zst' \) -printf '%f\n' |
     sed -E 's/^stalewood[-_]([0-9][0-9A-Za-z.+~]*)[-_].*/\1/' | sort -uV | tr '\n' ' ')
+  # The portable archives at the top, every version's, a link each.
+  archives_html=
+  while read -r name; do
+    name=$(html "$name")
+    archives_html+="<li><a href=\"$name\">$name</a></li>"$'\n'
+  done < <(find . -maxdepth 1 -type f -name 'stalewood-*-linux-*.tar.gz' -printf '%f\n' | sort -V)
+  if [[ -n $archives_html ]]; then
+    archives_html="<h2>Portable archives</h2>
+<p>The tool with its man page and completions, for any Linux with git, to
+unpack into a prefix such as ~/.local:
+<code>mkdir -p ~/.local &amp;&amp; tar -xzf stalewood-&lt;version&gt;-linux-&lt;machine&gt;.tar.gz -C ~/.local --strip-components=1</code>.</p>
+<ul>
+$archives_html</ul>
+"
+  fi
   fingerprints=$(for fingerprint in "${published[@]}"; do
     gpg --batch --with-colons --fingerprint "$fingerprint" | awk -F: '$1 == "fpr" { print $10; exit }'
   done)
+  subkeys_html=$(signing_subkeys "${published[@]}")
+  if [[ -n $subkeys_html ]]; then
+    subkeys_html="<p>dnf, asking to import the key, shows the fingerprint of its
+signing subkey instead:</p>
+<pre>
+$subkeys_html
+</pre>
+"
+  fi
   cat <<HTML
 <!DOCTYPE html>
 <html lang="en">
@@ -448,7 +473,7 @@ with the one on each release's page$([[ -n $homepage ]] && printf ' (<a href="%s
 <pre>
 $fingerprints
 </pre>
-<p><a href="stalewood.asc">stalewood.asc</a> (armoured),
+${subkeys_html}<p><a href="stalewood.asc">stalewood.asc</a> (armoured),
 <a href="stalewood-archive-keyring.gpg">stalewood-archive-keyring.gpg</a> (binary).</p>
 <h2>apt</h2>
 <pre>
@@ -496,12 +521,12 @@ sudo tee -a /etc/pacman.conf &gt;/dev/null &lt;&lt;'EOF'
 SigLevel = Required
 Server = $u/arch/\$arch
 EOF
-sudo pacman -Sy stalewood
+sudo pacman -Syu stalewood
 </pre>
 <p>The database names the newest version; an older one installs from its
 file, which pacman checks against its signature beside it:
 <code>sudo pacman -U $u/arch/&lt;machine&gt;/stalewood-&lt;version&gt;-1-&lt;machine&gt;.pkg.tar.zst</code>.</p>
-<h2>Checking a download</h2>
+${archives_html}<h2>Checking a download</h2>
 <p><a href="SHA256SUMS">SHA256SUMS</a> lists every file here by its path,
 and <a href="SHA256SUMS.asc">SHA256SUMS.asc</a> is its signature by the key
 above:

@@ -20,6 +20,11 @@
 #   sign GPG-ARGUMENT...
 #                       gpg signing with $key at $epoch; its warning about
 #                       that time is kept out of the output
+#   signing_subkeys FINGERPRINT...
+#                       the fingerprints of those keys' signing subkeys,
+#                       one a line, of each key whose primary key does not
+#                       sign: dnf, asking to import a key, names it by its
+#                       first part that signs, and so by such a subkey
 
 check_signing_key() {
   key=${STALEWOOD_SIGNING_KEY:-}
@@ -98,6 +103,13 @@ newest_part() {
     $1 == "pub" { self = $5 }
     $1 == "pub" || $1 == "sub" || ($1 == "sig" && $5 == self) { if ($6 > t) t = $6 }
     END { print t + 0 }'
+}
+
+signing_subkeys() {
+  gpg --batch --with-colons --with-subkey-fingerprint --list-keys "$@" 2>/dev/null | awk -F: '
+    $1 == "pub" { primary = ($12 ~ /s/); signs = 0 }
+    $1 == "sub" { signs = !primary && $12 ~ /s/ }
+    $1 == "fpr" && signs { print $10; signs = 0 }'
 }
 
 signing_epoch() {

@@ -93,7 +93,7 @@ pacman)
   fingerprint=$(gpg --show-keys --with-colons "$work/stalewood.asc" | awk -F: '$1 == "fpr" { print $10; exit }')
   pacman-key --lsign-key "$fingerprint"
   printf '\n[stalewood]\nSigLevel = Required\nServer = %s/arch/$arch\n' "$url" >>/etc/pacman.conf
-  pacman -Sy --noconfirm stalewood
+  pacman -Syu --noconfirm stalewood
   ;;
 *)
   echo "FAIL: no repository for $client" && exit 1

@@ -17,8 +17,9 @@
 #     SHA256SUMS.asc was made by the signing subkey; the RPMs are site/'s
 #     signed ones; the keyring package holds the published key; site/ keeps
 #     its own SHA256SUMS; the notes are the version's section with the key
-#     and say what is signed; the C library's source package that Debian's
-#     archive may have dropped is named;
+#     and its signing subkey (which dnf shows), and say what is signed; the
+#     C library's source package that Debian's archive may have dropped is
+#     named;
 #   - the second clone, tagged v<version>, into an empty directory that
 #     exists, gives the same bytes;
 #   - the first runs under strace with TMPDIR a directory of this check's:
@@ -230,6 +231,11 @@ changelog=$scratch/a/CHANGELOG.md
 grep -qx "## \[$version\] - .*" "$changelog" && grep -q "$key" "$notes" &&
   grep -qxF -e "$(awk '/^- /{ print; exit }' "$changelog")" "$notes" ||
   fail "release-notes.md is not the version's CHANGELOG.md section with the key: $(cat "$notes")"
+# dnf names the key by its signing subkey: the notes name that one too.
+subkey=$(gpg --batch --with-colons --with-subkey-fingerprint --list-keys "$key" 2>/dev/null |
+  awk -F: '$1 == "sub" { getline; print $10; exit }')
+[[ -n $subkey ]] && grep -q "$subkey" "$notes" ||
+  fail "release-notes.md does not name the signing subkey ${subkey:-(none found)}: $(cat "$notes")"
 tr '\n' ' ' <"$notes" | grep -qF "each with a signature of its own: SHA256SUMS (SHA256SUMS.asc), the source archive" &&
   tr '\n' ' ' <"$notes" | grep -qF "have no signature of their own: each is listed with its SHA-256 in the signed SHA256SUMS" ||
   fail "release-notes.md does not say which files carry a signature of their own: $(cat "$notes")"

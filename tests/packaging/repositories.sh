@@ -6,9 +6,10 @@
 #   - without STALEWOOD_SIGNING_KEY, or with a key not in the keyring, the
 #     target fails with a message that says so and writes nothing;
 #   - the tree holds what it should, only the public key, an index.html that
-#     names the key's fingerprint and each repository's address, and a
-#     SHA256SUMS that lists exactly the tree's files, whose signature gpgv
-#     accepts; the packages packaging made are left as they were;
+#     names the key's fingerprint and each repository's address and links
+#     each portable archive, and a SHA256SUMS that lists exactly the tree's
+#     files, whose signature gpgv accepts; the packages packaging made are
+#     left as they were;
 #   - a second run from the same packages and key writes the same bytes,
 #     its site index archive too;
 #   - apt (its own state, a .sources entry with Signed-By) updates and
@@ -16,7 +17,8 @@
 #     zypper (the repository added from its .repo file, as the README says,
 #     the key imported as a user accepts it) install it into roots of their
 #     own, rpm --checksig accepting the RPM with the public key imported, and
-#     only then; pacman (SigLevel = Required, its own root and keyring, the
+#     only then, and index.html names the fingerprint dnf shows importing the
+#     key; pacman (SigLevel = Required, its own root and keyring, the
 #     key added and signed locally as the README says) installs it;
 #   - two releases in a row, the second made with the first's files as its
 #     release page holds them (STALEWOOD_PREVIOUS_DIRS): the second's tree
@@ -262,6 +264,10 @@ check_tree() {
   for file in "$tree"/arch/*/*.pkg.tar.zst; do
     [[ -f $file.sig ]] || fail "${tree##*/}: no signature beside ${file#"$tree"/}"
   done
+  compgen -G "$tree/stalewood-*-linux-*.tar.gz" >/dev/null || fail "${tree##*/}: no portable archive at the top"
+  for file in "$tree"/stalewood-*-linux-*.tar.gz; do
+    grep -qF "<a href=\"${file##*/}\">" "$tree/index.html" || fail "${tree##*/}: index.html has no link to ${file##*/}"
+  done
   [[ -z $(find "$tree" -type l) ]] || fail "${tree##*/}: links in the tree, which a web server may not serve"
   unreadable=$(find "$tree" ! -perm -o=r -printf '%M %P\n')
   [[ -z $unreadable ]] || fail "${tree##*/}: files a web server's user may not read:"$'\n'"$unreadable"
@@ -294,7 +300,8 @@ after=$(for dir in "${package_dirs[@]}"; do sha256sum "$dir"/*.rpm "$dir"/*.deb 
 grep -qx -- "$key" "$first/index.html" || fail "index.html does not show the key's fingerprint $key"
 for text in "file://$served/apt" "file://$served/rpm/stalewood.repo" "file://$served/arch/\$arch" \
   "file://$served/stalewood-archive-keyring.gpg" "Signed-By: /usr/share/keyrings/stalewood-archive-keyring.gpg" \
-  "apt-get install stalewood-archive-keyring stalewood" "zypper addrepo" "pacman-key --lsign-key $key"; do
+  "apt-get install stalewood-archive-keyring stalewood" "zypper addrepo" "pacman-key --lsign-key $key" \
+  "pacman -Syu stalewood"; do
   grep -qF -- "$text" "$first/index.html" || fail "index.html does not say $text"
 done
 tar -tzf "$scratch/first-site-index.tar.gz" | sort >"$scratch/index-files"
@@ -483,6 +490,11 @@ timed "apt"
 dnf_state
 if dnf_run install stalewood; then
   check_installed_tool "$dnf/root/usr/bin/stalewood" dnf
+  # The fingerprint dnf showed as it imported the key, which the user
+  # compares with the site's.
+  shown=$(sed -n 's/^ *Fingerprint: *//p' "$scratch/dnf.log" | head -n 1 | tr -d ' ')
+  [[ -n $shown ]] && grep -qx -- "$shown" "$first/index.html" ||
+    fail "index.html does not name the fingerprint dnf showed as it imported the key: ${shown:-none in its output}"
 else
   fail "dnf install stalewood:"$'\n'"$(cat "$scratch/dnf.log")"
 fi
