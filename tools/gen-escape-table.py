@@ -34,15 +34,15 @@ DIR holds the data files (default /usr/share/unicode). Run it again only when
 the tool should follow a newer Unicode version, with that version's files
 and, after tools/gen-width-table.py, on the same machine; then commit the new
 table."""
-import ctypes
 import os
 import re
 import sys
 
+from c_library import wcwidth_and_version
+
 source = sys.argv[1] if len(sys.argv) > 1 else "/usr/share/unicode"
 width_table = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "src", "text", "width_table.inc")
 JOINERS = {0x200C, 0x200D}
-LC_CTYPE = 0  # glibc's value
 
 
 def read_property(name, prop):
@@ -74,21 +74,9 @@ def read_categories():
 def not_printable():
     """The code points outside the controls and the surrogates for which
     wcwidth() in C.UTF-8 gives -1, and the C library's version."""
-    libc = ctypes.CDLL("libc.so.6")
-    libc.setlocale.argtypes = [ctypes.c_int, ctypes.c_char_p]
-    libc.setlocale.restype = ctypes.c_char_p
-    libc.wcwidth.argtypes = [ctypes.c_wchar]
-    libc.wcwidth.restype = ctypes.c_int
-    libc.gnu_get_libc_version.argtypes = []
-    libc.gnu_get_libc_version.restype = ctypes.c_char_p
-    if libc.setlocale(LC_CTYPE, b"C.UTF-8") is None:
-        sys.exit(f"{sys.argv[0]}: the C library has no C.UTF-8 locale; what it prints cannot be read")
-    points = {
-        c
-        for c in range(0xA0, 0x110000)
-        if not 0xD800 <= c <= 0xDFFF and libc.wcwidth(chr(c)) == -1
-    }
-    return points, libc.gnu_get_libc_version().decode()
+    wcwidth, version = wcwidth_and_version()
+    points = {c for c in range(0xA0, 0x110000) if not 0xD800 <= c <= 0xDFFF and wcwidth(c) == -1}
+    return points, version
 
 
 ignorable, version = read_property("DerivedCoreProperties.txt", "Default_Ignorable_Code_Point")

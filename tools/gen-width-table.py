@@ -15,29 +15,15 @@ tools/gen-escape-table.py there too, commit both tables, and point the tests
 in src/text/escape_test.cpp at that library: the exhaustive one, which checks
 the table against wcwidth() on the one library version it was made from, and
 the Unicode version of that library in the one that reads Unicode's data."""
-import ctypes
-import sys
+from c_library import LOCALE, wcwidth_and_version
 
-LC_CTYPE = 0  # glibc's value
-LOCALE = b"C.UTF-8"
-
-libc = ctypes.CDLL("libc.so.6")
-libc.setlocale.argtypes = [ctypes.c_int, ctypes.c_char_p]
-libc.setlocale.restype = ctypes.c_char_p
-libc.wcwidth.argtypes = [ctypes.c_wchar]
-libc.wcwidth.restype = ctypes.c_int
-libc.gnu_get_libc_version.argtypes = []
-libc.gnu_get_libc_version.restype = ctypes.c_char_p
-
-if libc.setlocale(LC_CTYPE, LOCALE) is None:
-    sys.exit(f"{sys.argv[0]}: the C library has no {LOCALE.decode()} locale; widths cannot be read")
-version = libc.gnu_get_libc_version().decode()
+wcwidth, version = wcwidth_and_version()
 
 ranges = []  # [first, last, width] for the widths other than 1
 for c in range(0x110000):
     if 0xD800 <= c <= 0xDFFF or c == 0:
         continue
-    width = libc.wcwidth(chr(c))
+    width = wcwidth(c)
     if width not in (0, 2):
         continue
     if ranges and ranges[-1][1] + 1 == c and ranges[-1][2] == width:
