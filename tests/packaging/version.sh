@@ -7,7 +7,7 @@
 #     the package changelogs agree with CHANGELOG.md;
 #   - in copies of the tree, with a fixed day: bump-version to the version
 #     there changes no version text (the version screen's line, the man
-#     page's, the spec's, the docs'), only CHANGELOG.md's section and the
+#     page's, the RPM build recipe's, the docs'), only CHANGELOG.md's section and the
 #     package changelogs' dates (nothing when the version's section is
 #     there), and a second run changes nothing; bump-version to the next
 #     version makes --check accept the copy at that version, names the old
