@@ -26,12 +26,15 @@
 #                       sign: dnf, asking to import a key, names it by its
 #                       first part that signs, and so by such a subkey
 
+# A whole fingerprint: 40 hexadecimal digits, 64 for a version 5 key.
+whole_fingerprint='^([0-9A-Fa-f]{40}|[0-9A-Fa-f]{64})$'
+
 check_signing_key() {
   key=${STALEWOOD_SIGNING_KEY:-}
   if [[ -z $key ]]; then
     die "STALEWOOD_SIGNING_KEY is not set, so nothing was written. Set it to the fingerprint of the release's signing key, whose secret part is in GnuPG's keyring (GNUPGHOME, else ~/.gnupg); gpg --list-secret-keys --with-colons prints it on the line that starts with fpr. doc/releasing.md says how a release is made."
   fi
-  if ! [[ $key =~ ^([0-9A-Fa-f]{40}|[0-9A-Fa-f]{64})$ ]]; then
+  if ! [[ $key =~ $whole_fingerprint ]]; then
     die "STALEWOOD_SIGNING_KEY must be the key's whole fingerprint (40 hexadecimal digits, 64 for a version 5 key), not \"$key\"; nothing was written"
   fi
   if ! gpg --batch --list-secret-keys "$key" >/dev/null 2>&1; then
@@ -39,7 +42,7 @@ check_signing_key() {
   fi
   local other fault
   for other in $key ${STALEWOOD_PUBLISHED_KEYS:-}; do
-    if ! [[ $other =~ ^([0-9A-Fa-f]{40}|[0-9A-Fa-f]{64})$ ]] || ! gpg --batch --list-keys "$other" >/dev/null 2>&1; then
+    if ! [[ $other =~ $whole_fingerprint ]] || ! gpg --batch --list-keys "$other" >/dev/null 2>&1; then
       die "STALEWOOD_PUBLISHED_KEYS names \"$other\", which is no whole fingerprint of a key in GnuPG's keyring; nothing was written"
     fi
     fault=$(key_fault "$other")
