@@ -133,7 +133,7 @@ repack_rpm() {
   local top=$scratch/rpmbuild arch vendor
   arch=$(rpm -qp --qf '%{ARCH}' "$1" 2>/dev/null)
   vendor=$(rpm -qp --qf '%{VENDOR}' "$1" 2>/dev/null)
-  rm -rf "$top" && mkdir -p "$top/files" "$top/SPECS"
+  rm -rf "$top" && mkdir -p "$top/files" "$top/recipe"
   (cd "$top/files" && rpm2cpio "$1" | cpio -idm --quiet)
   {
     printf 'Name: stalewood\nVersion: %s\nRelease: 1\nSummary: stand-in\nLicense: MIT\nVendor: %s\n' "$2" "$vendor"
@@ -141,10 +141,10 @@ repack_rpm() {
     printf '%%install\ncp -a %s/. %%{buildroot}/\n%%files\n' "$top/files"
     rpm -qp --qf '[%{FILEMODES:perms} %{FILENAMES}\n]' "$1" 2>/dev/null |
       awk '{ print ($1 ~ /^d/ ? "%dir " : "") $2 }'
-  } >"$top/SPECS/stalewood.spec"
+  } >"$top/recipe/stalewood"
   rpmbuild --quiet --define "_topdir $top" --define "_rpmdir $3" --define '_build_name_fmt %%{NAME}-%%{VERSION}-%%{RELEASE}.%%{ARCH}.rpm' \
     --define 'debug_package %{nil}' --define '__os_install_post %{nil}' --define '_build_id_links none' \
-    --target "$arch" -bb "$top/SPECS/stalewood.spec" >"$scratch/rpmbuild.log" 2>&1 ||
+    --target "$arch" -bb "$top/recipe/stalewood" >"$scratch/rpmbuild.log" 2>&1 ||
     { cat "$scratch/rpmbuild.log"; fail "rpmbuild of stalewood $2"; }
 }
 # repack VERSION DIR: this release's .debs and pacman packages and its x86_64
@@ -169,10 +169,10 @@ repack() {
 # The stand-in for git that dnf and zypper install beside stalewood, from a
 # repository of its own.
 standins=$scratch/standins
-mkdir -p "$standins/SPECS"
+mkdir -p "$standins/recipe"
 printf 'Name: git\nVersion: 99\nRelease: 1\nSummary: stand-in\nLicense: MIT\nBuildArch: noarch\n%%description\nstand-in\n%%files\n' \
-  >"$standins/SPECS/git.spec"
-rpmbuild --quiet --define "_topdir $standins" -bb "$standins/SPECS/git.spec" >"$scratch/rpmbuild.log" 2>&1 &&
+  >"$standins/recipe/git"
+rpmbuild --quiet --define "_topdir $standins" -bb "$standins/recipe/git" >"$scratch/rpmbuild.log" 2>&1 &&
   createrepo_c --quiet "$standins/RPMS" >>"$scratch/rpmbuild.log" 2>&1 ||
   { cat "$scratch/rpmbuild.log"; echo "FAIL: the stand-in for git"; exit 1; }
 timed "stand-ins"

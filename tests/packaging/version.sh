@@ -24,6 +24,8 @@ source_dir=$1
 version=$2
 deb_revision=$3
 rpm_release=$4
+# The RPM build recipe, by the name rpmbuild -ta looks for.
+recipe=packaging/rpm/stalewood.spec
 
 bash "$source_dir/packaging/bump-version" --check >"$scratch/check" 2>&1 ||
   fail "bump-version --check: $(cat "$scratch/check")"
@@ -54,7 +56,7 @@ changed() { diff -rq "$1" "$2" | sed -E "s|^Files $1/([^ ]*) and .*|\\1|" | sort
 version_lines() {
   grep -h -e '^project(stalewood VERSION' "$1/CMakeLists.txt"
   grep -h -e '^\.TH' "$1/man/stalewood.1"
-  grep -h -e '^Version:' "$1/packaging/rpm/stalewood.spec"
+  grep -h -e '^Version:' "$1/$recipe"
   cat "$1"/README.md "$1"/CONTRIBUTING.md "$1"/doc/*.md
 }
 
@@ -66,7 +68,7 @@ if grep -q "^## \[$version\] " "$scratch/before/CHANGELOG.md"; then
   [[ -z $(changed "$scratch/before" "$scratch/same") ]] ||
     fail "bump-version $version, whose section CHANGELOG.md has, changed $(changed "$scratch/before" "$scratch/same")"
 else
-  [[ $(changed "$scratch/before" "$scratch/same") == "CHANGELOG.md packaging/debian/changelog packaging/rpm/changelog packaging/rpm/stalewood.spec " ]] ||
+  [[ $(changed "$scratch/before" "$scratch/same") == "CHANGELOG.md packaging/debian/changelog packaging/rpm/changelog $recipe " ]] ||
     fail "bump-version $version, the version there, changed $(changed "$scratch/before" "$scratch/same")"
   [[ $(version_lines "$scratch/before") == "$(version_lines "$scratch/same")" ]] ||
     fail "bump-version $version, the version there, changed a version text"
@@ -94,8 +96,8 @@ while IFS='|' read -r file script message; do
   fi
 done <<EOF
 CMakeLists.txt|s/^project\(stalewood VERSION $v /project(stalewood VERSION 9.9.9 /|does not start with
-packaging/rpm/stalewood.spec|s/^(Version: +)$v\$/\\19.9.9/|its Version is not $version
-packaging/rpm/stalewood.spec|\$s/\$/./|its %changelog is not packaging/rpm/changelog
+$recipe|s/^(Version: +)$v\$/\\19.9.9/|its Version is not $version
+$recipe|\$s/\$/./|its %changelog is not packaging/rpm/changelog
 packaging/debian/changelog|1s/\($v-/(9.9.9-/|packaging/debian/changelog does not start with $version
 packaging/rpm/changelog|1s/ - $v-/ - 9.9.9-/|packaging/rpm/changelog does not start with $version
 man/stalewood.1|s/"stalewood $v"/"stalewood 9.9.9"/|its title line does not name stalewood $version
@@ -113,7 +115,7 @@ tree=$scratch/same
 sed -i -E "s/^(set\(STALEWOOD_(DEBIAN_REVISION|RPM_RELEASE|ARCH_PKGREL) )[0-9]+\)$/\13)/" "$tree/CMakeLists.txt"
 sed -i "1s/($version-[0-9]*)/($version-3)/" "$tree/packaging/debian/changelog"
 sed -i "1s/ - $version-[0-9]*\$/ - $version-3/" "$tree/packaging/rpm/changelog"
-sed -i '/^%changelog$/q' "$tree/packaging/rpm/stalewood.spec" && cat "$tree/packaging/rpm/changelog" >>"$tree/packaging/rpm/stalewood.spec"
+sed -i '/^%changelog$/q' "$tree/$recipe" && cat "$tree/packaging/rpm/changelog" >>"$tree/$recipe"
 sed -i 's/^## \[Unreleased\]$/## [Unreleased]\n\n### Fixed\n\n- The note of the next version./' "$tree/CHANGELOG.md"
 rm -rf "$scratch/before" && cp -r "$tree" "$scratch/before"
 bump "$tree" "$next" >"$scratch/log" 2>&1 || fail "bump-version $next: $(cat "$scratch/log")"
@@ -132,7 +134,7 @@ grep -q "^project(stalewood VERSION $next " "$tree/CMakeLists.txt" ||
 old=${version//./\\.}
 left=$(cd "$tree" && grep -rnE "(^|[^0-9.])$old([^0-9]|\$)" . |
   grep -v -E '^\./(CHANGELOG\.md|packaging/debian/changelog|packaging/rpm/changelog):' |
-  grep -v -E "^\./packaging/rpm/stalewood\.spec:[0-9]+:\* .* - $old-[0-9]+\$")
+  grep -v -E "^\./${recipe//./\\.}:[0-9]+:\* .* - $old-[0-9]+\$")
 [[ -z $left ]] || fail "after bump-version $next, $version is still named: $left"
 sections=$(awk '/^## / { if (n++ < 3) print; next } n == 1 && NF { print "  " $0 } n == 2 && NF { print "  " $0 }' "$tree/CHANGELOG.md")
 expected="## [Unreleased]
